@@ -69,10 +69,12 @@ private:
         std::vector<PendingRun> runs;
         std::vector<int> ruleThicknesses;
         int64_t x = FAlignment == Alignment::Left ? 0 : AlignedStart(items, begin);
+        int64_t flowEnd = 0; // where left-aligned text of this line goes on
         size_t i = begin;
         for (; i < items.size(); ++i) {
             if (const auto* text = std::get_if<std::u16string>(&items[i])) {
                 x += AddRun(*text, x, runs);
+                flowEnd = x;
                 continue;
             }
             const Tag& tag = std::get<Tag>(items[i]);
@@ -80,13 +82,14 @@ private:
                 FStyle.Apply(tag);
             } else if (tag.kind == TagKind::Align) {
                 FAlignment = AlignmentOf(tag);
-                x = FAlignment == Alignment::Left ? x : AlignedStart(items, i + 1);
+                x = FAlignment == Alignment::Left ? flowEnd : AlignedStart(items, i + 1);
             } else if (tag.kind == TagKind::Indent) {
                 // An IND value that is not a whole number keeps the position.
                 const std::optional<std::u16string> value = AttributeValue(tag.text, u"IND");
                 if (const std::optional<int32_t> indent =
                         value ? ParseWholeNumber(*value) : std::nullopt) {
                     x = *indent;
+                    flowEnd = x;
                 }
             } else if (tag.kind == TagKind::Rule) {
                 ruleThicknesses.push_back(RuleThickness(tag, FInput.height));
