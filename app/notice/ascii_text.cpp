@@ -27,11 +27,12 @@ static bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 size_t FindNoCase(std::u16string_view text, std::u16string_view needle, size_t from) {
-    if (needle.size() > text.size()) {
+    if (needle.empty() || needle.size() > text.size()) {
         return std::u16string_view::npos;
     }
+    const char16_t first = UpperAscii(needle.front());
     for (size_t i = from; i + needle.size() <= text.size(); ++i) {
-        if (EqualNoCase(text.substr(i, needle.size()), needle)) {
+        if (UpperAscii(text[i]) == first && EqualNoCase(text.substr(i, needle.size()), needle)) {
             return i;
         }
     }

@@ -22,6 +22,7 @@ void PaintNotice(QPainter& painter, const NoticeLayout& layout, QtFontMetrics& m
                  int hoveredLink) {
     painter.save();
     painter.setClipRect(QRect(0, 0, layout.width, layout.height));
+    const FontSpec* font = nullptr; // the painter's font; set only when it changes
     for (const TextRun& run : layout.runs) {
         if (run.background) {
             painter.fillRect(ToQRect(run.rect), ToQColor(*run.background));
@@ -30,7 +31,10 @@ void PaintNotice(QPainter& painter, const NoticeLayout& layout, QtFontMetrics& m
         if (!colour) {
             continue;
         }
-        painter.setFont(metrics.Font(run.font));
+        if (!font || !(*font == run.font)) {
+            font = &run.font;
+            painter.setFont(metrics.Font(run.font));
+        }
         painter.setPen(ToQColor(*colour));
         painter.drawText(QPoint(run.rect.x, run.rect.y + metrics.Ascent(run.font)),
                          QString::fromStdU16String(run.text));

@@ -46,13 +46,25 @@ QtFontMetrics::Entry& QtFontMetrics::EntryFor(const FontSpec& spec) {
         }
     }
     QFont font = ToQFont(spec);
-    FEntries.push_back(std::make_unique<Entry>(Entry{spec, font, QFontMetrics(font)}));
+    FEntries.push_back(std::make_unique<Entry>(Entry{spec, font, QFontMetrics(font), {}}));
     return *FEntries.back();
 }
 
 int QtFontMetrics::TextWidth(const FontSpec& font, std::u16string_view text) {
-    return EntryFor(font).metrics.horizontalAdvance(
-        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+    // Enough for the texts of any sensible notice; a flood only costs re-measuring.
+    constexpr qsizetype MaxRememberedWidths = 4096;
+    Entry& entry = EntryFor(font);
+    const QString key(reinterpret_cast<const QChar*>(text.data()),
+                      static_cast<qsizetype>(text.size()));
+    if (const auto known = entry.widths.constFind(key); known != entry.widths.cend()) {
+        return *known;
+    }
+    if (entry.widths.size() >= MaxRememberedWidths) {
+        entry.widths.clear();
+    }
+    const int width = entry.metrics.horizontalAdvance(key);
+    entry.widths.insert(key, width);
+    return width;
 }
 
 int QtFontMetrics::CellHeight(const FontSpec& font) {

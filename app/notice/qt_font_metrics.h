@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
+#include <QString>
 #include <memory>
 #include <vector>
 
@@ -16,7 +18,8 @@ QFont ToQFont(const FontSpec& font);
 // The markup font of a Qt font (its first family, its size in whole points).
 FontSpec FromQFont(const QFont& font);
 
-// Font metrics through QFontMetrics, kept per font for the life of the object.
+// Font metrics through QFontMetrics, kept per font for the life of the object; widths are
+// remembered too, since shaping text is the dearest part of a layout.
 class QtFontMetrics : public FontMetrics {
 public:
     int TextWidth(const FontSpec& font, std::u16string_view text) override;
@@ -29,6 +32,7 @@ private:
         FontSpec spec;
         QFont font;
         QFontMetrics metrics;
+        QHash<QString, int> widths;
     };
     Entry& EntryFor(const FontSpec& font);
     std::vector<std::unique_ptr<Entry>> FEntries;
