@@ -63,7 +63,6 @@ struct MarkupColour {
     enum class Kind { Rgb, None, Default };
     Kind kind = Kind::Rgb;
     Rgb rgb;
-    bool operator==(const MarkupColour&) const = default;
 };
 
 // A colour name (any letter case, system colours resolved through `system`) or a number

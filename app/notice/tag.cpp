@@ -32,25 +32,6 @@ TagKind KindOfOpeningName(std::u16string_view name) {
     }
 }
 
-TagKind KindOfClosingLetter(char16_t letter) {
-    switch (UpperAscii(letter)) {
-    case u'A':
-        return TagKind::Link;
-    case u'B':
-        return TagKind::Bold;
-    case u'F':
-        return TagKind::Font;
-    case u'I':
-        return TagKind::Italic;
-    case u'S':
-        return TagKind::StrikeOut;
-    case u'U':
-        return TagKind::Underline;
-    default:
-        return TagKind::None;
-    }
-}
-
 // The text between the first two `quote`s of `text` (to its end when the second is missing).
 std::u16string_view Quoted(std::u16string_view text, size_t firstQuote, char16_t quote) {
     const size_t second = text.find(quote, firstQuote + 1);
@@ -66,7 +47,8 @@ Tag ReadTag(std::u16string_view text) {
     tag.text = std::u16string(text);
     if (!text.empty() && text.front() == u'/') {
         tag.closing = true;
-        tag.kind = text.size() > 1 ? KindOfClosingLetter(text[1]) : TagKind::None;
+        // Told by the first letter alone, which reads as a one-letter opening name would.
+        tag.kind = KindOfOpeningName(text.substr(1, 1));
     } else {
         tag.kind = KindOfOpeningName(text.substr(0, text.find(u' ')));
     }
@@ -76,6 +58,8 @@ Tag ReadTag(std::u16string_view text) {
 std::vector<LineItem> SplitLine(std::u16string_view line) {
     std::vector<LineItem> items;
     std::u16string pending; // visible text since the last tag
+    // Known once, so a line full of < without > is not searched again for each of them.
+    const size_t lastClose = line.rfind(u'>');
     size_t at = 0;
     while (at < line.size()) {
         const size_t open = line.find(u'<', at);
@@ -83,11 +67,11 @@ std::vector<LineItem> SplitLine(std::u16string_view line) {
         if (open == std::u16string_view::npos) {
             break;
         }
-        const size_t close = line.find(u'>', open + 1);
-        if (close == std::u16string_view::npos) {
+        if (lastClose == std::u16string_view::npos || lastClose < open) {
             at = open + 1; // a lone < vanishes
             continue;
         }
+        const size_t close = line.find(u'>', open + 1);
         if (!pending.empty()) {
             items.emplace_back(DecodeAngleReferences(pending));
             pending.clear();
