@@ -42,9 +42,7 @@ size_t FindFrom(std::u16string_view working, std::u16string_view marker, int64_t
 
 void AppendEscape(std::u16string& out, uint8_t byte) {
     static constexpr char16_t HexDigits[] = u"0123456789ABCDEF";
-    out += u'%';
-    out += HexDigits[byte >> 4];
-    out += HexDigits[byte & 0x0F];
+    out.append({u'%', HexDigits[byte >> 4], HexDigits[byte & 0x0F]});
 }
 
 bool IsKeptByUTF8Encoding(char16_t c) {

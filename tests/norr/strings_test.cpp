@@ -105,19 +105,16 @@ TEST_P(UnescapeJSONTest, DecodesEscapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Escapes, UnescapeJSONTest,
-    testing::Values(UnescapeCase{u"", u""},
-                    UnescapeCase{u"plain \uD55C\uAE00", u"plain \uD55C\uAE00"},
-                    UnescapeCase{u"a\\\\b", u"a\\b"}, UnescapeCase{u"\\\"\\'\\/\\\\", u"\"'/\\"},
-                    UnescapeCase{u"\\b\\f\\n\\r\\t", u"\b\f\n\r\t"},
-                    // Unknown escapes, capitals among them, drop both units.
-                    UnescapeCase{u"a\\xb", u"ab"}, UnescapeCase{u"\\N\\U0041\\B", u"0041"},
-                    UnescapeCase{u"ab\\", u"ab"},
-                    UnescapeCase{u"\\u00e9\\u00E9x", u"\u00E9\u00E9x"},
-                    UnescapeCase{u"\\uD83D\\uDE00", u"\U0001F600"},
-                    UnescapeCase{u"\\uDC00a", u"\xDC00"
-                                              u"a"},
-                    UnescapeCase{u"a\\u0000b", u"a\0b"s}, UnescapeCase{u"x\\u41", u"xA"},
-                    UnescapeCase{u"\\u7", u"\a"}, UnescapeCase{u"\\\\u0041", u"\\u0041"}));
+    testing::Values(
+        UnescapeCase{u"", u""}, UnescapeCase{u"plain \uD55C\uAE00", u"plain \uD55C\uAE00"},
+        UnescapeCase{u"a\\\\b", u"a\\b"}, UnescapeCase{u"\\\"\\'\\/\\\\", u"\"'/\\"},
+        UnescapeCase{u"\\b\\f\\n\\r\\t", u"\b\f\n\r\t"},
+        // Unknown escapes, capitals among them, drop both units.
+        UnescapeCase{u"a\\xb", u"ab"}, UnescapeCase{u"\\N\\U0041\\B", u"0041"},
+        UnescapeCase{u"ab\\", u"ab"}, UnescapeCase{u"\\u00e9\\u00E9x", u"\u00E9\u00E9x"},
+        UnescapeCase{u"\\uD83D\\uDE00", u"\U0001F600"}, UnescapeCase{u"\\uDC00z", u"\xDC00z"},
+        UnescapeCase{u"a\\u0000b", u"a\0b"s}, UnescapeCase{u"x\\u41", u"xA"},
+        UnescapeCase{u"\\u7", u"\a"}, UnescapeCase{u"\\\\u0041", u"\\u0041"}));
 
 TEST(UnescapeJSON, MalformedUnicodeEscapesNameTheTakenDigits) {
     const std::pair<std::u16string, std::string> cases[] = {
@@ -163,10 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Surrogate pairs are one character; a lone surrogate is U+FFFD.
         EncodeCase{u"\U0001F600", u"%F0%9F%98%80"}, EncodeCase{u"\U0010FFFF", u"%F4%8F%BF%BF"},
         EncodeCase{u"\xD800", u"%EF%BF%BD"}, EncodeCase{u"\xDC00x", u"%EF%BF%BDx"},
-        EncodeCase{u"\xD83D"
-                   u"a",
-                   u"%EF%BF%BDa"},
-        EncodeCase{u"\xDE00\xD83D", u"%EF%BF%BD%EF%BF%BD"},
+        EncodeCase{u"\xD83D-", u"%EF%BF%BD-"}, EncodeCase{u"\xDE00\xD83D", u"%EF%BF%BD%EF%BF%BD"},
         // Encoding stops at the first NUL.
         EncodeCase{u"ab\0c d"s, u"ab"}));
 
