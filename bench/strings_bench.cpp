@@ -28,6 +28,8 @@ std::u16string AnswerWithKeys(size_t length) {
 
 void ExtractBetweenLastOfThousandKeys(benchmark::State& state) {
     const std::u16string answer = AnswerWithKeys(static_cast<size_t>(state.range(0)));
+    if (norr::ExtractBetween(answer, u"\"KEY999\":\"", u"\"").empty())
+        state.SkipWithError("the last key was not found");
     for (auto _ : state)
         benchmark::DoNotOptimize(norr::ExtractBetween(answer, u"\"KEY999\":\"", u"\""));
     state.SetComplexityN(static_cast<int64_t>(answer.size()));

@@ -5,7 +5,6 @@
 #include "norr/errors.h"
 
 #include <algorithm>
-#include <array>
 #include <cstddef>
 
 namespace norr {

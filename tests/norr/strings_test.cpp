@@ -278,6 +278,12 @@ TEST(IsUTF8Stream, NothingToReadKeepsThePosition) {
     EXPECT_EQ(readToEnd.tellg(), 3);
 }
 
+TEST(IsUTF8Stream, AFailedStreamThrows) {
+    std::istringstream stream("\xC3\xA9");
+    stream.setstate(std::ios::failbit);
+    EXPECT_THROW(norr::IsUTF8Stream(stream), norr::Exception);
+}
+
 TEST(IsUTF8Text, SniffsTheAnsiBytesOfTheText) {
     // UTF-8 bytes read as code page 949 give Hangul whose 949 bytes are that UTF-8 again.
     const std::u16string misread = norr::DecodeCodePage("caf\xC3\xA9", norr::CodePageKorean);
