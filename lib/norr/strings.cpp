@@ -190,6 +190,9 @@ std::u16string ExtractBetweenAt(std::u16string_view text, std::u16string_view le
 }
 
 std::u16string UnescapeJSON(std::u16string_view value) {
+    // Escape letters (lower case only) and the code units they stand for, in pairs.
+    static constexpr std::u16string_view EscapeLetters = u"\"'/\\bfnrt";
+    static constexpr std::u16string_view EscapedUnits = u"\"'/\\\b\f\n\r\t";
     std::u16string result;
     result.reserve(value.size());
     size_t i = 0;
@@ -198,37 +201,16 @@ std::u16string UnescapeJSON(std::u16string_view value) {
             result += value[i++];
             continue;
         }
-        char16_t escaped = i + 1 < value.size() ? value[i + 1] : u'\0';
-        switch (escaped) {
-        case u'"':
-        case u'\'':
-        case u'/':
-        case u'\\':
-            result += escaped;
-            break;
-        case u'b':
-            result += u'\b';
-            break;
-        case u'f':
-            result += u'\f';
-            break;
-        case u'n':
-            result += u'\n';
-            break;
-        case u'r':
-            result += u'\r';
-            break;
-        case u't':
-            result += u'\t';
-            break;
-        case u'u':
+        // A backslash at the very end counts as an unknown escape.
+        const char16_t letter = i + 1 < value.size() ? value[i + 1] : u'\0';
+        if (letter == u'u') {
             result += ParseEscapedCodeUnit(value.substr(i + 2, 4));
-            i += 4;
-            break;
-        default:
-            // An unknown escape, or a backslash at the very end: both units are dropped.
-            break;
+            i += 6;
+            continue;
         }
+        // An unknown escape drops both units.
+        if (size_t known = EscapeLetters.find(letter); known != std::u16string_view::npos)
+            result += EscapedUnits[known];
         i += 2;
     }
     return result;
