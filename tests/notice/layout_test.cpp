@@ -2,6 +2,7 @@
 #include "notice/layout.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr Rgb OwnColour{0x10, 0x20, 0x30};
 
+// UTF-8 of texts within the Basic Multilingual Plane, which is all these tests use.
 std::string Utf8(std::u16string_view text) {
     std::string out;
     for (char16_t c : text) {
