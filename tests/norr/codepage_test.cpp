@@ -69,6 +69,8 @@ TEST(CodePage, UnknownCodePagesThrow) {
     EXPECT_THROW(DecodeCodePage("a", 0), norr::Exception);
 }
 
+// Windows reports its own ANSI code page; the Windows tests run under Wine as on a Korean
+// machine, where it is 949 as well.
 TEST(CodePage, AnsiCodePageIsKorean) {
     EXPECT_EQ(norr::AnsiCodePage(), 949);
 }
