@@ -1,44 +1,33 @@
 // Usage: mtu_child_report REPORT [ARGUMENT...]
 // Waits a moment, so that a caller that does not wait is caught, then writes REPORT:
-//   session-leader 0|1
-//   fd N TARGET          for every open descriptor
-//   arg TEXT             for every ARGUMENT
+//   how the child was started, in the lines of its platform (child_start_facts.h)
+//   arg TEXT             for every ARGUMENT, in UTF-8
 // The report appears whole (written aside, then renamed).
+#include "child_start_facts.h"
+
 #include <chrono>
-#include <cstdio>
-#include <dirent.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
-    if (argc < 2)
+    const std::vector<std::string> arguments = ChildArguments(argc, argv);
+    if (arguments.size() < 2)
         return 2;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    const std::string report = argv[1];
-    const std::string aside = report + ".part";
-    std::ofstream out(aside);
-    out << "session-leader " << (getsid(0) == getpid() ? 1 : 0) << '\n';
-    DIR* descriptors = opendir("/proc/self/fd");
-    if (descriptors == nullptr)
-        return 3;
-    while (const dirent* entry = readdir(descriptors)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == ".." || std::stoi(name) == dirfd(descriptors))
-            continue;
-        char target[4096] = {};
-        const ssize_t length =
-            readlink(("/proc/self/fd/" + name).c_str(), target, sizeof target - 1);
-        // The report file itself is ours, not inherited.
-        if (length > 0 && std::string(target, length).ends_with(".part"))
-            continue;
-        out << "fd " << name << ' ' << std::string(target, length > 0 ? length : 0) << '\n';
+    const std::filesystem::path report(std::u8string(arguments[1].begin(), arguments[1].end()));
+    std::filesystem::path aside = report;
+    aside += ".part";
+    {
+        std::ofstream out(aside);
+        if (!WriteChildStartFacts(out))
+            return 3;
+        for (size_t i = 2; i < arguments.size(); ++i)
+            out << "arg " << arguments[i] << '\n';
     }
-    closedir(descriptors);
-    for (int i = 2; i < argc; ++i)
-        out << "arg " << argv[i] << '\n';
-    out.close();
-    return std::rename(aside.c_str(), report.c_str()) == 0 ? 0 : 4;
+    std::error_code error;
+    std::filesystem::rename(aside, report, error);
+    return error ? 4 : 0;
 }

@@ -11,8 +11,9 @@
 
 // What mtu_child_report wrote about its start.
 struct ChildReport {
-    bool SessionLeader = false;
-    std::vector<std::string> Descriptors; // "N TARGET"
+    bool SessionLeader = false;           // POSIX
+    std::vector<std::string> Descriptors; // POSIX: "N TARGET"
+    std::string ShowWindow;               // Windows: the SW_ value asked for, or "none"
     std::vector<std::string> Arguments;
 };
 
@@ -23,7 +24,7 @@ inline std::u16string ChildReportProgram() {
 // The parameters that make the child write its report to reportFile, then take `rest`.
 inline std::u16string ChildReportParameters(const std::filesystem::path& reportFile,
                                             std::u16string_view rest = {}) {
-    std::u16string parameters = QuoteArgument(norr::DecodeUTF8(reportFile.string()));
+    std::u16string parameters = QuoteArgument(reportFile.u16string());
     if (!rest.empty())
         parameters += u" ";
     parameters += rest;
@@ -41,6 +42,8 @@ inline std::optional<ChildReport> ReadChildReport(const std::filesystem::path& r
             report.SessionLeader = line.ends_with("1");
         else if (line.starts_with("fd "))
             report.Descriptors.push_back(line.substr(3));
+        else if (line.starts_with("show-window "))
+            report.ShowWindow = line.substr(12);
         else if (line.starts_with("arg "))
             report.Arguments.push_back(line.substr(4));
     }

@@ -1,0 +1,4 @@
+#pragma once
+
+// No child process of this test program is left running or unreaped.
+bool NoChildLeft();
