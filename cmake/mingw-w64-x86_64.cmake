@@ -14,6 +14,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The runtime libraries go into each executable, so the programs start under Wine (or on a
-# machine without MinGW) with no DLLs beside them.
+# The runtime libraries and zlib go into each executable, so the programs start under Wine
+# (or on a machine without MinGW) with no DLLs beside them.
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

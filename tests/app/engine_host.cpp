@@ -4,7 +4,8 @@
 #include "engine/doscommand.h"
 #include "norr/codepage.h"
 
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 int main(int argc, char** argv) {
     if (argc != 2)
@@ -13,5 +14,5 @@ int main(int argc, char** argv) {
     runner.SetCommandLine(norr::DecodeUTF8(argv[1]));
     runner.Execute();
     while (true)
-        pause();
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }

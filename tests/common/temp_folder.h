@@ -12,7 +12,7 @@ public:
         std::random_device random;
         for (int attempt = 0; attempt < 100; ++attempt) {
             FPath = std::filesystem::temp_directory_path() /
-                    ("veilgate-mtu-" + std::to_string(random()));
+                    ("veilgate-test-" + std::to_string(random()));
             // Only a folder this call created is ours.
             if (std::filesystem::create_directory(FPath))
                 return;

@@ -1,0 +1,255 @@
+// Windows side of the child-process seam: anonymous pipes, CreateProcessW with an explicit list
+// of inherited handles, and a job object that ends the child with the program.
+
+#include "engine/childprocess.h"
+#include "norr/cmdline.h"
+#include "norr/codepage.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One owned handle.
+class THandle {
+public:
+    THandle() = default;
+    explicit THandle(HANDLE handle) : FHandle(handle) {}
+    THandle(THandle&& other) noexcept : FHandle(std::exchange(other.FHandle, nullptr)) {}
+    THandle& operator=(THandle&& other) noexcept {
+        Reset(std::exchange(other.FHandle, nullptr));
+        return *this;
+    }
+    ~THandle() { Reset(); }
+
+    HANDLE Get() const { return FHandle; }
+    void Reset(HANDLE handle = nullptr) {
+        if (FHandle != nullptr && FHandle != INVALID_HANDLE_VALUE)
+            CloseHandle(FHandle);
+        FHandle = handle;
+    }
+
+private:
+    HANDLE FHandle = nullptr;
+};
+
+struct TPipe {
+    THandle Read;
+    THandle Write;
+};
+
+std::string SystemText(DWORD error) {
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::u16string text = message != nullptr
+                              ? std::u16string(reinterpret_cast<const char16_t*>(message), length)
+                              : u"";
+    LocalFree(message);
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
+        text.pop_back();
+    if (text.empty())
+        return "System error " + std::to_string(error);
+    return norr::EncodeCodePage(text, norr::CodePageUTF8);
+}
+
+[[noreturn]] void Fail(ELaunchError::TStage stage) {
+    throw ELaunchError(stage, SystemText(GetLastError()));
+}
+
+// Neither end is inheritable yet; the child's end is marked so just for its start.
+TPipe MakePipe() {
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    if (!CreatePipe(&read, &write, nullptr, 0))
+        Fail(ELaunchError::TStage::Pipe);
+    return TPipe{THandle(read), THandle(write)};
+}
+
+THandle MakeEvent() {
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (event == nullptr)
+        throw norr::Exception("Could not create an event: " + SystemText(GetLastError()));
+    return THandle(event);
+}
+
+// The job that ends the child when its last handle closes, which the system does when this
+// program dies in any way.
+THandle MakeKillOnCloseJob() {
+    THandle job(CreateJobObjectW(nullptr, nullptr));
+    if (job.Get() == nullptr)
+        Fail(ELaunchError::TStage::Process);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!SetInformationJobObject(job.Get(), JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits))
+        Fail(ELaunchError::TStage::Process);
+    return job;
+}
+
+// The attribute list that hands exactly these handles to the child.
+class TInheritedHandles {
+public:
+    explicit TInheritedHandles(std::vector<HANDLE> handles) : FHandles(std::move(handles)) {
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        FStorage.resize(size);
+        FList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(FStorage.data());
+        if (!InitializeProcThreadAttributeList(FList, 1, 0, &size))
+            Fail(ELaunchError::TStage::Process);
+        FReady = true;
+        if (!UpdateProcThreadAttribute(FList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, FHandles.data(),
+                                       FHandles.size() * sizeof(HANDLE), nullptr, nullptr))
+            Fail(ELaunchError::TStage::Process);
+    }
+    ~TInheritedHandles() {
+        if (FReady)
+            DeleteProcThreadAttributeList(FList);
+    }
+    TInheritedHandles(const TInheritedHandles&) = delete;
+    TInheritedHandles& operator=(const TInheritedHandles&) = delete;
+
+    LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return FList; }
+
+private:
+    std::vector<HANDLE> FHandles;
+    std::vector<unsigned char> FStorage;
+    LPPROC_THREAD_ATTRIBUTE_LIST FList = nullptr;
+    bool FReady = false;
+};
+
+void MakeInheritable(const THandle& handle) {
+    if (!SetHandleInformation(handle.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
+        Fail(ELaunchError::TStage::Pipe);
+}
+
+// The program that the command line's first token names; CreateProcessW gets it explicitly, so
+// a path with blanks is never guessed at piece by piece.
+std::wstring ProgramOf(std::u16string_view commandLine) {
+    const std::vector<std::u16string> tokens = norr::SplitCommandLine(commandLine);
+    if (tokens.empty())
+        return {};
+    return {tokens.front().begin(), tokens.front().end()};
+}
+
+} // namespace
+
+struct TInterrupt::TImpl {
+    THandle Event = MakeEvent();
+};
+
+TInterrupt::TInterrupt() : FImpl(std::make_unique<TImpl>()) {}
+TInterrupt::~TInterrupt() = default;
+
+void TInterrupt::Raise() noexcept {
+    SetEvent(FImpl->Event.Get());
+}
+
+void TInterrupt::Reset() noexcept {
+    ResetEvent(FImpl->Event.Get());
+}
+
+bool TInterrupt::IsRaised() const noexcept {
+    return WaitForSingleObject(FImpl->Event.Get(), 0) == WAIT_OBJECT_0;
+}
+
+struct TChildProcess::TImpl {
+    THandle Job;
+    THandle Process;
+    THandle Input; // kept open and never written, so the child reads no end of input
+    THandle Output;
+    bool Ended = false;
+
+    std::mutex DrainLock;
+    THandle DrainThread; // the thread inside DrainOutput, for StopDraining to wake
+    std::atomic<bool> DrainStopped = false;
+};
+
+TChildProcess::TChildProcess(std::u16string_view commandLine) : FImpl(std::make_unique<TImpl>()) {
+    // A command line ends at its first NUL, as it does for the system's own process start.
+    commandLine = commandLine.substr(0, commandLine.find(u'\0'));
+    TPipe input = MakePipe();
+    TPipe output = MakePipe();
+    MakeInheritable(input.Read);
+    MakeInheritable(output.Write);
+    const TInheritedHandles inherited({input.Read.Get(), output.Write.Get()});
+    FImpl->Job = MakeKillOnCloseJob();
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof startup;
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.StartupInfo.wShowWindow = SW_HIDE;
+    startup.StartupInfo.hStdInput = input.Read.Get();
+    startup.StartupInfo.hStdOutput = output.Write.Get();
+    startup.StartupInfo.hStdError = output.Write.Get();
+    startup.lpAttributeList = inherited.Get();
+
+    const std::wstring program = ProgramOf(commandLine);
+    std::wstring line(commandLine.begin(), commandLine.end());
+    PROCESS_INFORMATION started{};
+    // Suspended until it is in the job, so that not even its first instant is outside it.
+    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                        CREATE_NEW_CONSOLE | CREATE_SUSPENDED | NORMAL_PRIORITY_CLASS |
+                            EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+                        nullptr, nullptr, &startup.StartupInfo, &started))
+        Fail(ELaunchError::TStage::Process);
+    FImpl->Process.Reset(started.hProcess);
+    const THandle thread(started.hThread);
+    if (!AssignProcessToJobObject(FImpl->Job.Get(), started.hProcess)) {
+        const DWORD error = GetLastError();
+        Terminate();
+        throw ELaunchError(ELaunchError::TStage::Process, SystemText(error));
+    }
+    ResumeThread(thread.Get());
+    FImpl->Input = std::move(input.Write);
+    FImpl->Output = std::move(output.Read);
+}
+
+TChildProcess::~TChildProcess() {
+    Terminate();
+}
+
+void TChildProcess::WaitForEnd(const TInterrupt& interrupt) {
+    const HANDLE waits[2] = {FImpl->Process.Get(), interrupt.FImpl->Event.Get()};
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0)
+        FImpl->Ended = true;
+}
+
+void TChildProcess::Terminate() noexcept {
+    if (FImpl->Ended)
+        return;
+    TerminateProcess(FImpl->Process.Get(), 0);
+    WaitForSingleObject(FImpl->Process.Get(), INFINITE);
+    FImpl->Ended = true;
+}
+
+void TChildProcess::DrainOutput() noexcept {
+    {
+        std::lock_guard lock(FImpl->DrainLock);
+        HANDLE self = nullptr;
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0,
+                        FALSE, DUPLICATE_SAME_ACCESS);
+        FImpl->DrainThread.Reset(self);
+    }
+    char buffer[16384];
+    DWORD got = 0;
+    // Ends when the child's end of the pipe is gone with the child, or when StopDraining
+    // cancels the read.
+    while (!FImpl->DrainStopped &&
+           ReadFile(FImpl->Output.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    }
+    std::lock_guard lock(FImpl->DrainLock);
+    FImpl->DrainThread.Reset();
+}
+
+void TChildProcess::StopDraining() noexcept {
+    FImpl->DrainStopped = true;
+    std::lock_guard lock(FImpl->DrainLock);
+    if (FImpl->DrainThread.Get() != nullptr)
+        CancelSynchronousIo(FImpl->DrainThread.Get());
+}
