@@ -1,0 +1,13 @@
+#pragma once
+
+#include "loopback_server.h"
+#include "test_certificates.h"
+
+#include <memory>
+
+namespace test {
+
+// An HTTPS server on loopback with the given certificate, answering "/hello" with "secure".
+std::unique_ptr<LoopbackServer> StartTlsServer(const KeyAndCertificate& identity);
+
+} // namespace test
