@@ -65,6 +65,14 @@ TEST_F(THTTPTest, CustomHeadersMatchNamesCaseBlindAndGoWithEveryRequest) {
     }
 }
 
+TEST_F(THTTPTest, KeepsItsConnectionFromOneRequestToTheNext) {
+    http.Get(Server().Url("/echo"));
+    http.Get(Server().Url("/echo"), u"again");
+    std::vector<test::ReceivedRequest> received = Server().Loopback().Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].Header("REMOTE_PORT"), received[1].Header("REMOTE_PORT"));
+}
+
 TEST_F(THTTPTest, HeaderPropertiesWriteTheTable) {
     http.SetAccept(u"a/b");
     http.SetAcceptEncoding(u"identity");

@@ -28,21 +28,11 @@ TEST_F(PinnedTrust, AcceptsTheTrustedAuthoritysServerOverAndOver) {
     EXPECT_EQ(second.Get(server->Url("/hello")), u"secure");
 }
 
-TEST_F(PinnedTrust, RefusesAnyOtherAuthority) {
-    test::KeyAndCertificate other = test::MakeCertificateAuthority("Pinned Root");
-    auto server = test::StartTlsServer(test::IssueServerCertificate(other));
-    norr::THTTP http;
-    std::u16string message = http.Get(server->Url("/hello"));
-    EXPECT_EQ(http.StatusCode(), -1);
-    EXPECT_FALSE(message.empty());
-}
-
-TEST_F(PinnedTrust, RefusesASelfSignedServer) {
-    test::KeyAndCertificate self = test::MakeCertificateAuthority("127.0.0.1");
-    auto server = test::StartTlsServer(self);
-    norr::THTTP http;
-    http.Get(server->Url("/hello"));
-    EXPECT_EQ(http.StatusCode(), -1);
+TEST_F(PinnedTrust, RefusesAnyOtherAuthorityOrASelfSignedServer) {
+    // Same name as the trusted one: only the key tells them apart.
+    test::ExpectRefused(
+        test::IssueServerCertificate(test::MakeCertificateAuthority("Pinned Root")));
+    test::ExpectRefused(test::MakeCertificateAuthority("127.0.0.1"));
 }
 
 } // namespace

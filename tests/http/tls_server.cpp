@@ -1,5 +1,9 @@
 #include "tls_server.h"
 
+#include "norr/http.h"
+
+#include <gtest/gtest.h>
+
 namespace test {
 
 std::unique_ptr<LoopbackServer> StartTlsServer(const KeyAndCertificate& identity) {
@@ -11,6 +15,15 @@ std::unique_ptr<LoopbackServer> StartTlsServer(const KeyAndCertificate& identity
     });
     server->Start();
     return server;
+}
+
+void ExpectRefused(const KeyAndCertificate& identity) {
+    auto server = StartTlsServer(identity);
+    norr::THTTP http;
+    std::u16string message = http.Get(server->Url("/hello"));
+    EXPECT_EQ(http.StatusCode(), -1);
+    EXPECT_FALSE(message.empty());
+    EXPECT_TRUE(server->Received().empty());
 }
 
 } // namespace test
