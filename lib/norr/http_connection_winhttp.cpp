@@ -185,6 +185,7 @@ void ApplyProxy(HINTERNET request, const HTTPProxy& proxy) {
     Check(WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info), "Setting the proxy");
     if (proxy.userName.empty())
         return;
+    // Basic credentials go with the first request, not only after the proxy asked for them.
     Check(WinHttpSetCredentials(request, WINHTTP_AUTH_TARGET_PROXY, WINHTTP_AUTH_SCHEME_BASIC,
                                 Wide(proxy.userName).c_str(), Wide(proxy.password).c_str(),
                                 nullptr),

@@ -1,6 +1,5 @@
 #include "loopback_server.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 namespace test {
@@ -69,12 +68,6 @@ void SetVerbatimContent(httplib::Response& response, std::string body,
                                       sink.write(shared->data() + offset, length);
                                       return true;
                                   });
-}
-
-void ClearProxyEnvironment() {
-    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
-                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
-        unsetenv(name);
 }
 
 std::u16string Utf16(std::string_view ascii) {

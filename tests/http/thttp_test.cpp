@@ -2,9 +2,6 @@
 #include "norr/http.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -157,17 +154,11 @@ TEST_F(THTTPTest, AnErrorStatusIsAnAnswerWithItsBody) {
     EXPECT_EQ(http.StatusCode(), 500);
 }
 
-// A loopback port that refuses connections: bound once, then released.
+// A loopback port that refuses connections: listened on once, then released.
 int RefusingPort() {
-    int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(socket, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    close(socket);
-    return ntohs(address.sin_port);
+    test::LoopbackServer server;
+    server.Start();
+    return server.Port();
 }
 
 TEST_F(THTTPTest, AFailedExchangeIsItsMessageAndKeepsTheLastResponse) {

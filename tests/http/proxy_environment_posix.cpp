@@ -1,0 +1,14 @@
+#include "loopback_server.h"
+
+#include <cstdlib>
+
+namespace test {
+
+void ClearProxyEnvironment() {
+
+    for (const char* name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
+                             "ALL_PROXY", "no_proxy", "NO_PROXY"})
+        unsetenv(name);
+}
+
+} // namespace test
