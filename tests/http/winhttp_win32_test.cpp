@@ -3,7 +3,7 @@
 #include "norr/codepage.h"
 #include "norr/http.h"
 
-#include <windows.h>
+#include <winsock2.h>
 
 #include <functional>
 #include <gmock/gmock.h>
@@ -12,7 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <winsock2.h>
 
 namespace {
 

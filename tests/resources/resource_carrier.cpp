@@ -1,0 +1,4 @@
+// Carries the program's resources for the tests; never run.
+int main() {
+    return 0;
+}
