@@ -15,10 +15,7 @@ void PrintTo(const TToggleLook& look, std::ostream* out) {
 }
 
 WindowTest::WindowTest() {
-    FPreviousShower = SetMessageBoxShower([this](const TMessageBox& box) {
-        Boxes.push_back(box);
-        return TBoxAnswer::Ok;
-    });
+    FPreviousShower = SetMessageBoxShower([this](const TMessageBox& box) { Boxes.push_back(box); });
 }
 
 WindowTest::~WindowTest() {
