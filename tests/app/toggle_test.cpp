@@ -1,4 +1,5 @@
 #include "notice/htlabel.h"
+#include "widgets/activityindicator.h"
 #include "window_fixture.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,24 @@ TEST_F(WindowTest, ClicksSwitchOnAndOffWithTheIndicatorDuringEachCall) {
     EXPECT_FALSE(Window->IsRun());
     EXPECT_THAT(MTUPasses, ElementsAre(200, 1500));
     EXPECT_THAT(LooksDuringMTUPass, ElementsAre(ToggleSwitchingOn, ToggleSwitchingOff));
+}
+
+TEST_F(WindowTest, IndicatorIsDrawnOverTheToggleDuringTheCall) {
+    QImage during;
+    CreateWindow([&](TVeilgateServices& services) {
+        services.MTUPass = [&](int32_t) {
+            during = FrmStart->grab(FrmStart->Indicator->geometry()).toImage();
+        };
+    });
+    Click(ToggleButton());
+    ASSERT_FALSE(during.isNull());
+    int dark = 0;
+    int light = 0;
+    for (int y = 0; y < during.height(); ++y)
+        for (int x = 0; x < during.width(); ++x)
+            (qGray(during.pixel(x, y)) < 64 ? dark : light)++;
+    EXPECT_GT(dark, 0);     // the dots
+    EXPECT_GT(light, dark); // the button around them
 }
 
 TEST_F(WindowTest, OnlyALeftClickReleasedInsideCounts) {
