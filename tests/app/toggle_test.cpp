@@ -95,8 +95,9 @@ TEST_F(WindowTest, EngineIsStartedAndStoppedFromTheToggle) {
     EXPECT_THAT(report.Arguments, ElementsAre("-5", "--set-ttl", "4"));
     Click(ToggleButton());
     EXPECT_EQ(Toggle(), ToggleOff);
-    ASSERT_TRUE(UI.RunUntil([&] { return ProcessGone(report.Pid); }));
+    ASSERT_TRUE(UI.WaitForPending());
     UI.RunPending();
+    EXPECT_TRUE(ProcessGone(report.Pid));
     EXPECT_EQ(Toggle(), ToggleOff);
     EXPECT_THAT(MTUPasses, IsEmpty());
 }
@@ -115,8 +116,9 @@ TEST_F(WindowTest, StartWhileTheRunnerIsStillEndingShowsTheErrorAndReturnsToOff)
     EXPECT_EQ(Toggle(), ToggleOff);
     EXPECT_FALSE(Window->IsRun());
 
-    ASSERT_TRUE(UI.RunUntil([&] { return ProcessGone(Folder.WaitForReport().Pid); }));
+    ASSERT_TRUE(UI.WaitForPending()); // the run's end, handed over once the engine is reaped
     UI.RunPending();
+    EXPECT_TRUE(ProcessGone(Folder.WaitForReport().Pid));
     Folder.PlaceFakeEngine();
     Click(ToggleButton()); // the runner is idle again
     EXPECT_EQ(Toggle(), ToggleOn);
