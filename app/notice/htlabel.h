@@ -5,6 +5,10 @@
 #include <functional>
 #include <memory>
 
+namespace notice {
+struct NoticeLayout;
+}
+
 // The notice label: renders the notice markup inside its fixed box, in its own font().
 class THTLabel : public QWidget {
     Q_OBJECT
@@ -23,4 +27,20 @@ public:
 
     // The default opener hands the target to QDesktopServices::openUrl.
     void setLinkOpener(LinkOpener opener);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Private;
+    const notice::NoticeLayout& Layout();
+    void Relayout();
+    void SetHoveredLink(int link);
+    std::unique_ptr<Private> d;
 };

@@ -1,0 +1,155 @@
+#include "notice/htlabel.h"
+
+#include "notice/layout.h"
+#include "notice/link_target.h"
+#include "notice/notice_painter.h"
+#include "notice/palette_colours.h"
+#include "notice/qt_font_metrics.h"
+
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+#include <optional>
+
+namespace {
+
+constexpr double DefaultSuperSubScriptRatio = 0.6666666666666666;
+
+notice::Rgb ToRgb(const QColor& colour) {
+    return notice::Rgb{static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+                       static_cast<uint8_t>(colour.blue())};
+}
+
+} // namespace
+
+struct THTLabel::Private {
+    QString text;
+    double ratio = DefaultSuperSubScriptRatio;
+    LinkOpener opener = [](const QString& target) { QDesktopServices::openUrl(QUrl(target)); };
+    notice::QtFontMetrics metrics;
+    std::optional<notice::NoticeLayout> layout; // none: to be laid out afresh
+    int hoveredLink = -1;
+    int pressedLink = -1;
+};
+
+THTLabel::THTLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    setFont(font);
+    setMouseTracking(true);
+}
+
+THTLabel::~THTLabel() = default;
+
+QString THTLabel::text() const {
+    return d->text;
+}
+
+void THTLabel::setText(const QString& text) {
+    d->text = text;
+    Relayout();
+}
+
+double THTLabel::superSubScriptRatio() const {
+    return d->ratio;
+}
+
+void THTLabel::setSuperSubScriptRatio(double ratio) {
+    d->ratio = ratio;
+    Relayout();
+}
+
+void THTLabel::setLinkOpener(LinkOpener opener) {
+    d->opener = std::move(opener);
+}
+
+void THTLabel::Relayout() {
+    d->layout.reset();
+    d->hoveredLink = -1;
+    d->pressedLink = -1;
+    unsetCursor();
+    update();
+}
+
+const notice::NoticeLayout& THTLabel::Layout() {
+    if (!d->layout) {
+        const std::u16string text = d->text.toStdU16String();
+        notice::NoticeInput input;
+        input.text = text;
+        input.width = width();
+        input.height = height();
+        input.own =
+            notice::Pen{notice::FromQFont(font()), ToRgb(palette().color(foregroundRole()))};
+        input.superSubScriptRatio = d->ratio;
+        d->layout = notice::LayOutNotice(input, d->metrics, notice::PaletteColours(palette()));
+    }
+    return *d->layout;
+}
+
+void THTLabel::SetHoveredLink(int link) {
+    if (link == d->hoveredLink) {
+        return;
+    }
+    d->hoveredLink = link;
+    if (link >= 0) {
+        setCursor(Qt::PointingHandCursor);
+    } else {
+        unsetCursor();
+    }
+    update();
+}
+
+void THTLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    notice::PaintNotice(painter, Layout(), d->metrics, d->hoveredLink);
+}
+
+void THTLabel::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    SetHoveredLink(notice::LinkAt(Layout(), at.x(), at.y()));
+    QWidget::mouseMoveEvent(event);
+}
+
+void THTLabel::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        d->pressedLink = notice::LinkAt(Layout(), at.x(), at.y());
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void THTLabel::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const int link = notice::LinkAt(Layout(), at.x(), at.y());
+    const bool clicked = link >= 0 && link == d->pressedLink;
+    d->pressedLink = -1;
+    if (clicked) {
+        const std::u16string& target = Layout().links[link].target;
+        if (notice::IsSafeLinkTarget(target) && d->opener) {
+            d->opener(QString::fromStdU16String(target));
+        }
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void THTLabel::leaveEvent(QEvent* event) {
+    SetHoveredLink(-1);
+    QWidget::leaveEvent(event);
+}
+
+void THTLabel::resizeEvent(QResizeEvent* event) {
+    Relayout();
+    QWidget::resizeEvent(event);
+}
+
+void THTLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        Relayout();
+    }
+    QWidget::changeEvent(event);
+}
