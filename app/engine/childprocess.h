@@ -1,0 +1,70 @@
+#pragma once
+
+#include "norr/errors.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A console child process with one pipe for its standard input and one shared by its standard
+// output and error. The platform file (childprocess_posix.cpp, childprocess_win32.cpp) keeps the
+// native handles out of sight.
+
+// The start of a child failed; what() is the system's text for the error.
+class ELaunchError : public norr::Exception {
+public:
+    enum class TStage { Pipe, Process };
+    ELaunchError(TStage stage, const std::string& systemText)
+        : norr::Exception(systemText), FStage(stage) {}
+    TStage Stage() const { return FStage; }
+
+private:
+    TStage FStage;
+};
+
+// A flag that one thread raises to wake another that waits for a child's end. It stays raised
+// until Reset.
+class TInterrupt {
+public:
+    TInterrupt(); // throws norr::Exception when the system has no handle to spare
+    ~TInterrupt();
+    TInterrupt(const TInterrupt&) = delete;
+    TInterrupt& operator=(const TInterrupt&) = delete;
+
+    void Raise() noexcept;          // any thread
+    void Reset() noexcept;          // only while nobody waits
+    bool IsRaised() const noexcept; // does not block
+
+private:
+    friend class TChildProcess;
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+class TChildProcess {
+public:
+    // Starts the program that the command line's first token names, with the rest as its
+    // arguments, never through a shell; hidden, detached from our terminal, in our folder and
+    // environment. Throws ELaunchError.
+    explicit TChildProcess(std::u16string_view commandLine);
+    // Ends and reaps a child that still runs.
+    ~TChildProcess();
+    TChildProcess(const TChildProcess&) = delete;
+    TChildProcess& operator=(const TChildProcess&) = delete;
+
+    // Blocks until the child has ended or the interrupt is raised.
+    void WaitForEnd(const TInterrupt& interrupt);
+    // Ends the child outright, without a chance to clean up, and reaps it; once it has been
+    // reaped, does nothing.
+    void Terminate() noexcept;
+    // Reads and discards the child's output until the stream ends or StopDraining is called.
+    // Meant for a thread of its own.
+    void DrainOutput() noexcept;
+    // Makes DrainOutput return; any thread.
+    void StopDraining() noexcept;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};

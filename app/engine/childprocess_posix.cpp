@@ -1,0 +1,248 @@
+// Linux side of the child-process seam: fork and exec with pipes, a pidfd to wait on.
+
+#include "engine/childprocess.h"
+#include "norr/cmdline.h"
+#include "norr/codepage.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// One owned file descriptor.
+class TFd {
+public:
+    TFd() = default;
+    explicit TFd(int fd) : FFd(fd) {}
+    TFd(TFd&& other) noexcept : FFd(other.Release()) {}
+    TFd& operator=(TFd&& other) noexcept {
+        Reset(other.Release());
+        return *this;
+    }
+    ~TFd() { Reset(); }
+
+    int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
+    void Reset(int fd = -1) {
+        if (FFd >= 0)
+            close(FFd);
+        FFd = fd;
+    }
+
+private:
+    int FFd = -1;
+};
+
+struct TPipe {
+    TFd Read;
+    TFd Write;
+};
+
+std::string SystemText(int error) {
+    return std::strerror(error);
+}
+
+// Every descriptor we make is close-on-exec, so the child gets only what it dup2s.
+TPipe MakePipe(int flags = 0) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC | flags) != 0)
+        throw ELaunchError(ELaunchError::TStage::Pipe, SystemText(errno));
+    return TPipe{TFd(fds[0]), TFd(fds[1])};
+}
+
+void WriteByte(int fd) noexcept {
+    const char byte = 1;
+    while (write(fd, &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+bool Readable(int fd, int timeoutMs) noexcept {
+    pollfd entry{fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&entry, 1, timeoutMs)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}
+
+// The argument vector as the child's exec wants it, prepared before fork: the child may not
+// allocate.
+class TArgv {
+public:
+    explicit TArgv(std::u16string_view commandLine) {
+        // A command line ends at its first NUL, as it does for the system's own process start.
+        commandLine = commandLine.substr(0, commandLine.find(u'\0'));
+        for (const std::u16string& argument : norr::SplitCommandLine(commandLine))
+            FStrings.push_back(norr::EncodeCodePage(argument, norr::CodePageUTF8));
+        if (FStrings.empty())
+            FStrings.emplace_back();
+        for (std::string& text : FStrings)
+            FPointers.push_back(text.data());
+        FPointers.push_back(nullptr);
+    }
+    char* const* Get() const { return FPointers.data(); }
+
+private:
+    std::vector<std::string> FStrings;
+    std::vector<char*> FPointers;
+};
+
+struct TChildPlan {
+    pid_t Parent;
+    int Input;
+    int Output;
+    int ErrorReport;
+    char* const* Argv;
+};
+
+// Runs in the forked child: only async-signal-safe calls, since the parent's other threads are
+// gone and may have held any lock.
+[[noreturn]] void RunChild(const TChildPlan& plan) noexcept {
+    setsid();
+    // Dies with the thread that started it, which lives until the child is reaped: an engine
+    // never outlives a killed program.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != plan.Parent)
+        _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &standard, nullptr);
+    dup2(plan.Input, STDIN_FILENO);
+    dup2(plan.Output, STDOUT_FILENO);
+    dup2(plan.Output, STDERR_FILENO);
+    // Descriptors that other threads opened without close-on-exec stay ours as well.
+    close_range(STDERR_FILENO + 1, ~0U, CLOSE_RANGE_CLOEXEC);
+    execv(plan.Argv[0], plan.Argv);
+    const int error = errno;
+    while (write(plan.ErrorReport, &error, sizeof error) < 0 && errno == EINTR) {
+    }
+    _exit(127);
+}
+
+} // namespace
+
+struct TInterrupt::TImpl {
+    TPipe Pipe = MakePipe(O_NONBLOCK);
+};
+
+TInterrupt::TInterrupt() : FImpl(std::make_unique<TImpl>()) {}
+TInterrupt::~TInterrupt() = default;
+
+void TInterrupt::Raise() noexcept {
+    WriteByte(FImpl->Pipe.Write.Get());
+}
+
+void TInterrupt::Reset() noexcept {
+    char buffer[64];
+    while (read(FImpl->Pipe.Read.Get(), buffer, sizeof buffer) > 0) {
+    }
+}
+
+bool TInterrupt::IsRaised() const noexcept {
+    return Readable(FImpl->Pipe.Read.Get(), 0);
+}
+
+struct TChildProcess::TImpl {
+    pid_t Pid = -1;
+    TFd ProcessFd; // -1 on kernels without pidfd: then WaitForEnd polls
+    TFd Input;     // kept open and never written, so the child reads no end of input
+    TFd Output;
+    TPipe DrainStop = MakePipe(O_NONBLOCK);
+    bool Reaped = false;
+};
+
+TChildProcess::TChildProcess(std::u16string_view commandLine) : FImpl(std::make_unique<TImpl>()) {
+    const TArgv argv(commandLine);
+    TPipe input = MakePipe();
+    TPipe output = MakePipe();
+    TPipe errorReport = MakePipe();
+
+    const TChildPlan plan{getpid(), input.Read.Get(), output.Write.Get(), errorReport.Write.Get(),
+                          argv.Get()};
+    const pid_t pid = fork();
+    if (pid < 0)
+        throw ELaunchError(ELaunchError::TStage::Process, SystemText(errno));
+    if (pid == 0)
+        RunChild(plan);
+
+    input.Read.Reset();
+    output.Write.Reset();
+    errorReport.Write.Reset();
+    int error = 0;
+    ssize_t got;
+    while ((got = read(errorReport.Read.Get(), &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    if (got > 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        throw ELaunchError(ELaunchError::TStage::Process, SystemText(error));
+    }
+    FImpl->Pid = pid;
+    FImpl->ProcessFd.Reset(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    FImpl->Input = std::move(input.Write);
+    FImpl->Output = std::move(output.Read);
+}
+
+TChildProcess::~TChildProcess() {
+    Terminate();
+}
+
+void TChildProcess::WaitForEnd(const TInterrupt& interrupt) {
+    const int interruptFd = interrupt.FImpl->Pipe.Read.Get();
+    if (FImpl->ProcessFd.Get() < 0) {
+        while (!Readable(interruptFd, 100)) {
+            if (waitpid(FImpl->Pid, nullptr, WNOHANG) == FImpl->Pid) {
+                FImpl->Reaped = true;
+                return;
+            }
+        }
+        return;
+    }
+    pollfd entries[2] = {{FImpl->ProcessFd.Get(), POLLIN, 0}, {interruptFd, POLLIN, 0}};
+    while (poll(entries, 2, -1) < 0 && errno == EINTR) {
+    }
+}
+
+void TChildProcess::Terminate() noexcept {
+    if (FImpl->Reaped)
+        return;
+    kill(FImpl->Pid, SIGKILL);
+    while (waitpid(FImpl->Pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    FImpl->Reaped = true;
+}
+
+void TChildProcess::DrainOutput() noexcept {
+    pollfd entries[2] = {{FImpl->Output.Get(), POLLIN, 0},
+                         {FImpl->DrainStop.Read.Get(), POLLIN, 0}};
+    char buffer[16384];
+    while (true) {
+        if (poll(entries, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (entries[1].revents != 0)
+            return;
+        const ssize_t got = read(FImpl->Output.Get(), buffer, sizeof buffer);
+        if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
+            return;
+    }
+}
+
+void TChildProcess::StopDraining() noexcept {
+    WriteByte(FImpl->DrainStop.Write.Get());
+}

@@ -1,0 +1,165 @@
+#include "forms/frmveilgate.h"
+
+#include "forms/frmstart.h"
+#include "notice/htlabel.h"
+#include "platform/errorbox.h"
+#include "platform/messagebox.h"
+#include "version.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QToolButton>
+
+TFrmVeilgate* FrmVeilgate = nullptr;
+
+namespace {
+
+const QString LayoutCaption = QStringLiteral("베일게이트");
+const QString PreparingNotice =
+    QStringLiteral("<BR><BR><ALIGN CENTER><FONT COLOR=\"clBLUE\">준비중...</FONT></ALIGN>");
+
+// The runner's own error box stands alone, captioned with the executable's file name.
+void ShowRunnerError(const std::u16string& text) {
+    TMessageBox box;
+    box.Caption = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    box.Text = QString::fromStdU16String(text);
+    box.Icon = TBoxIcon::Critical;
+    ShowMessageBox(box);
+}
+
+QToolButton* MenuButton(QWidget* parent, const QString& name, const QString& caption, int left) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(caption);
+    button->setGeometry(left, 6, 65, 29);
+    button->setAutoRaise(true); // flat
+    button->setCheckable(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+TFrmVeilgate::TFrmVeilgate(TVeilgateServices services)
+    : DosCommand(services.PostToUI, ShowRunnerError), FServices(std::move(services)),
+      FLauncher(DosCommand, FServices.EnginePresent, [this](int32_t MTU) { MTUFragment(MTU); }) {
+    FrmVeilgate = this;
+    DosCommand.SetOnRunEnded([this](bool stopAsked) { RunHandler([&] { RunEnded(stopAsked); }); });
+    BuildLayout();
+    RunHandler([this] { FormCreate(); });
+}
+
+TFrmVeilgate::~TFrmVeilgate() {
+    if (FrmVeilgate == this)
+        FrmVeilgate = nullptr;
+}
+
+void TFrmVeilgate::BuildLayout() {
+    setObjectName(QStringLiteral("FrmVeilgate"));
+    setWindowTitle(LayoutCaption);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(DesignWidth, DesignHeight);
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    setAutoFillBackground(true);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+
+    PanelMenu = new QWidget(this);
+    PanelMenu->setObjectName(QStringLiteral("PanelMenu"));
+    PanelMenu->setGeometry(0, 0, DesignWidth, 41);
+
+    BtnStart = MenuButton(PanelMenu, QStringLiteral("BtnStart"), QStringLiteral("처음화면"), 0);
+    BtnStart->setChecked(true);
+    BtnStart->setEnabled(false);
+    BtnConfig = MenuButton(PanelMenu, QStringLiteral("BtnConfig"), QStringLiteral("환경설정"), 65);
+    BtnConfig->setEnabled(false);
+    BtnConfig->hide();
+    // One tab pressed at all times: clicking the pressed one leaves it pressed.
+    FMenuGroup = new QButtonGroup(this);
+    FMenuGroup->setExclusive(true);
+    FMenuGroup->addButton(BtnStart, 1);
+    FMenuGroup->addButton(BtnConfig, 2);
+
+    ImageLogo = new QLabel(PanelMenu);
+    ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
+    ImageLogo->setGeometry(392, 6, 99, 29);
+    ImageLogo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+
+    PanelMain = new QWidget(this);
+    PanelMain->setObjectName(QStringLiteral("PanelMain"));
+    PanelMain->setGeometry(0, 41, DesignWidth, 400);
+    PanelMain->setAutoFillBackground(true);
+    QPalette white = PanelMain->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    PanelMain->setPalette(white);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(11);
+    PanelMain->setFont(tahoma);
+}
+
+void TFrmVeilgate::FormCreate() {
+    QGuiApplication::setApplicationDisplayName(LayoutCaption);
+    setWindowTitle(LayoutCaption + QStringLiteral(" v ") + QString::fromUtf16(VeilgateVersion));
+    // The window sets no font of its own: it takes the application's, which is the desktop
+    // font and follows the system's.
+    FLauncher.SetGoodbyeDPI(EnginePath(FServices.ProgramFolder(), FServices.Architecture));
+    FLauncher.SetGoodByeDPI_Option(std::u16string());
+    FLauncher.SetMTUSize(TEngineLauncher::DefaultMTU);
+    FLauncher.SetIsRun(false);
+    CreateStartPage();
+    BtnStart->setEnabled(true);
+}
+
+void TFrmVeilgate::CreateStartPage() {
+    // Created as a child of the panel: owner and parent at once, borderless, at its top-left.
+    FrmStart = new TFrmStart(PanelMain);
+    FrmStart->move(0, 0);
+    FrmStart->LabelContent->setText(PreparingNotice);
+    FrmStart->show();
+}
+
+void TFrmVeilgate::SetGoodByeDPI_Option(std::u16string option) {
+    FLauncher.SetGoodByeDPI_Option(std::move(option));
+}
+
+void TFrmVeilgate::Start() {
+    FLauncher.Start();
+}
+
+void TFrmVeilgate::Stop() {
+    FLauncher.Stop();
+}
+
+void TFrmVeilgate::MTUFragment(int32_t MTU) {
+    FServices.MTUPass(MTU);
+}
+
+// An engine that ended by itself, or never started, is not running: say so on the toggle.
+void TFrmVeilgate::RunEnded(bool stopAsked) {
+    if (stopAsked)
+        return;
+    FLauncher.RunEndedUnasked();
+    if (FrmStart)
+        FrmStart->ShowSwitchedOff();
+}
+
+void TFrmVeilgate::FormCloseQuery(bool&) {
+    if (IsRun())
+        Stop();
+}
+
+bool TFrmVeilgate::CloseQuery() {
+    bool CanClose = true;
+    RunHandler([&] { FormCloseQuery(CanClose); });
+    return CanClose;
+}
+
+void TFrmVeilgate::closeEvent(QCloseEvent* event) {
+    event->setAccepted(CloseQuery());
+}

@@ -1,0 +1,57 @@
+#include "widgets/activityindicator.h"
+
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int DotCount = 5;
+constexpr double OrbitRadius = 11.0;
+constexpr double DotRadius = 2.25;
+constexpr double DotLag = 0.06; // of a cycle, between one dot and the next
+
+// Slow at the bottom of the circle, fast at the top: the dots seem to carry momentum.
+double Eased(double phase) {
+    return phase - std::sin(2 * std::numbers::pi * phase) / (2 * std::numbers::pi);
+}
+
+} // namespace
+
+TActivityIndicator::TActivityIndicator(QWidget* parent) : QWidget(parent) {
+    setFixedSize(FrameSize, FrameSize);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    FTimer.setInterval(FrameInterval);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+        FFrame = (FFrame + 1) % FrameCount;
+        update();
+    });
+}
+
+void TActivityIndicator::SetAnimate(bool animate) {
+    if (animate)
+        FTimer.start();
+    else
+        FTimer.stop();
+}
+
+void TActivityIndicator::PaintFrame(QPainter& painter, int frame) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const double cycle = static_cast<double>(frame) / FrameCount;
+    const QPointF centre(FrameSize / 2.0, FrameSize / 2.0);
+    for (int dot = 0; dot < DotCount; ++dot) {
+        double phase = cycle - dot * DotLag;
+        phase -= std::floor(phase);
+        // Start at the bottom and turn clockwise.
+        const double angle = std::numbers::pi / 2 + 2 * std::numbers::pi * Eased(phase);
+        painter.drawEllipse(centre + QPointF(std::cos(angle), std::sin(angle)) * OrbitRadius,
+                            DotRadius, DotRadius);
+    }
+}
+
+void TActivityIndicator::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintFrame(painter, FFrame);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+// The busy indicator: black momentum dots circling, 75 frames of 32 x 32 pixels, one frame every
+// 50 ms. Paints only the dots, so whatever lies beneath shows through around them.
+class TActivityIndicator : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int FrameCount = 75;
+    static constexpr int FrameInterval = 50; // ms
+    static constexpr int FrameSize = 32;
+
+    explicit TActivityIndicator(QWidget* parent = nullptr);
+
+    bool Animate() const { return FTimer.isActive(); }
+    void SetAnimate(bool animate);
+    int FrameIndex() const { return FFrame; }
+
+    // Draws one frame of the animation with its top-left corner at the painter's origin.
+    static void PaintFrame(QPainter& painter, int frame);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QTimer FTimer;
+    int FFrame = 0;
+};

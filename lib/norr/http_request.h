@@ -1,0 +1,44 @@
+#pragma once
+
+#include "norr/errors.h"
+#include "norr/http_headers.h"
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace norr {
+
+// A failed exchange: no connection, a time-out, a refused certificate, too many redirects.
+class EHTTPClient : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum class HTTPMethod { Get, Post };
+
+struct HTTPRequest {
+    HTTPMethod method = HTTPMethod::Get;
+    std::u16string url;
+    std::string body; // sent with a POST only
+};
+
+struct HTTPProxy {
+    std::u16string host;
+    int32_t port = 0;
+    std::u16string userName; // empty: no authentication
+    std::u16string password;
+};
+
+// What a client applies to each of its requests.
+struct HTTPSettings {
+    HeaderTable headers;
+    int32_t connectionTimeOutMs = 60000; // establishing the connection only
+    bool handleRedirects = true;
+    std::optional<HTTPProxy> proxy; // none: the system's proxy configuration
+    // A transfer that receives nothing for this long fails.
+    std::chrono::seconds stallLimit{60};
+};
+
+} // namespace norr

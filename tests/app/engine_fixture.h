@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/doscommand.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Waits for a condition by polling; false when it did not come true within the time.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::seconds timeout = std::chrono::seconds(30));
+
+// Whether the process is gone or only a zombie that has not been reaped by its new parent.
+bool ProcessGone(pid_t pid);
+
+// What the fake engine reported about itself.
+struct TEngineReport {
+    pid_t Pid = 0;
+    bool SessionLeader = false;
+    std::vector<std::string> Arguments; // after the program name, as UTF-8
+};
+
+// A folder of its own (with a blank and Korean letters in its name) holding the program folder
+// layout: <Folder>/vendor/x86_64/goodbyedpi.exe.
+class TEngineFolder {
+public:
+    TEngineFolder();
+    ~TEngineFolder();
+
+    std::filesystem::path Folder() const { return FFolder; }
+    std::filesystem::path Engine() const;
+    std::u16string EngineText() const; // Engine() as UTF-16
+    std::u16string FolderText() const; // Folder() with a trailing separator, as UTF-16
+
+    void PlaceFakeEngine() const; // a copy of the fake engine program
+    void PlaceFile(const std::string& contents, std::filesystem::perms perms) const;
+    void PlaceFolder() const;
+    void Remove() const;
+
+    std::optional<TEngineReport> Report() const;
+    TEngineReport WaitForReport() const; // throws when none arrives in time
+
+    // The command line the launcher builds: the quoted path, a blank, the option string.
+    std::u16string CommandLine(const std::u16string& option) const;
+
+private:
+    std::filesystem::path FFolder;
+};
+
+// Stands in for the user-interface thread's queue: calls wait until the test runs them.
+class TUIQueue {
+public:
+    TDosCommand::Poster Poster();
+    bool WaitForPending(std::chrono::seconds timeout = std::chrono::seconds(30));
+    void RunPending();
+    // Runs posted calls as they come until the condition holds; false on time-out.
+    bool RunUntil(const std::function<bool()>& condition,
+                  std::chrono::seconds timeout = std::chrono::seconds(30));
+
+private:
+    std::mutex FLock;
+    std::condition_variable FPosted;
+    std::deque<std::function<void()>> FCalls;
+};
