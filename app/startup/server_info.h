@@ -4,14 +4,11 @@
 #include <functional>
 #include <string>
 
-// What the start-up exchange talks to; the program wires the real ones, tests record.
+// The start-up exchange's collaborators outside the main window; the program wires the
+// real ones, tests record.
 struct TServerInfoSeams {
     // Runs the GET of `url` and returns the answer text, empty when there is none.
     std::function<std::u16string(const std::u16string& url)> request;
-    // Replaces the start page's notice (markup).
-    std::function<void(const std::u16string& markup)> setNotice;
-    // The main window's caption at the moment of asking.
-    std::function<std::u16string()> caption;
     // The update question; true for "Yes".
     std::function<bool(const std::u16string& caption, const std::u16string& text)> askYesNo;
     // Hands an address to the system shell.
@@ -20,17 +17,20 @@ struct TServerInfoSeams {
     std::function<void(int exitCode)> exitProcess;
 };
 
-// Where the answer's option string and MTU are stored.
-struct TServerInfoFields {
-    std::u16string& option;
-    int32_t& mtu;
+// The main window as the exchange sees it.
+struct TServerInfoTarget {
+    std::function<std::u16string()> caption;
+    // Replaces the start page's notice (markup).
+    std::function<void(const std::u16string& markup)> setNotice;
+    std::function<void(const std::u16string& option)> setOption;
+    std::function<void(int32_t mtu)> setMTU;
 };
 
 // Asks `url` for the start-up information and applies it: notice, update offer, option,
 // MTU. Throws norr::EConvertError for a malformed \u escape in a value; the steps after
 // the failing one do not run.
 void LoadServerInfo(const std::u16string& url, const TServerInfoSeams& seams,
-                    TServerInfoFields fields);
+                    const TServerInfoTarget& target);
 
 // The notice shown when the server gave no answer.
 inline constexpr char16_t NoAnswerNotice[] =

@@ -23,7 +23,16 @@ class ServerInfoTest : public testing::Test {
 protected:
     void Load(const std::u16string& answerText) {
         answer = answerText;
-        LoadServerInfo(Address, Seams(), {option, mtu});
+        LoadServerInfo(Address, Seams(), Target());
+    }
+
+    TServerInfoTarget Target() {
+        return {
+            .caption = [] { return Caption; },
+            .setNotice = [this](const std::u16string& markup) { notices.push_back(markup); },
+            .setOption = [this](const std::u16string& value) { option = value; },
+            .setMTU = [this](int32_t value) { mtu = value; },
+        };
     }
 
     TServerInfoSeams Seams() {
@@ -33,8 +42,6 @@ protected:
                     requests.push_back(url);
                     return answer;
                 },
-            .setNotice = [this](const std::u16string& markup) { notices.push_back(markup); },
-            .caption = [] { return Caption; },
             .askYesNo =
                 [this](const std::u16string& caption, const std::u16string& text) {
                     questions.push_back({caption, text});
