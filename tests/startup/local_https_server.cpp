@@ -21,6 +21,8 @@ TLocalHTTPSServer::TLocalHTTPSServer(const std::string& tlsDir, int status, std:
             const std::lock_guard lock(FLock);
             FReceived.push_back({request.method, request.path, request.headers, request.body});
         }
+        if (FBeforeAnswer)
+            FBeforeAnswer();
         response.status = status;
         response.set_content(body, contentType.c_str());
     };

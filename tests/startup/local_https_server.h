@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <httplib.h>
 #include <mutex>
 #include <string>
@@ -32,6 +33,8 @@ public:
     // "https://127.0.0.1:port".
     std::u16string BaseURL() const;
     std::vector<TReceivedRequest> Received() const;
+    // Runs on the server's thread before each answer; set it before the first request.
+    void SetBeforeAnswer(std::function<void()> hook) { FBeforeAnswer = std::move(hook); }
 
 private:
     httplib::SSLServer FServer;
@@ -39,6 +42,7 @@ private:
     std::thread FListener;
     mutable std::mutex FLock;
     std::vector<TReceivedRequest> FReceived;
+    std::function<void()> FBeforeAnswer;
 };
 
 // "https://127.0.0.1:port" of a port where nothing listens (it was just let go).
