@@ -64,6 +64,11 @@ int main(int argc, char** argv) {
         response.set_content(answer, "application/json; charset=utf-8");
     });
     server.set_logger(LogRequest);
+    // The answer goes out in more than one write; without this the last one waits for the
+    // client's delayed acknowledgement (some 40 ms a request).
+    server.set_tcp_nodelay(true);
+    // A client that keeps its connection is not made to shake hands again every 5 requests.
+    server.set_keep_alive_max_count(1000);
 
     int port = config.port;
     if (port == 0)
