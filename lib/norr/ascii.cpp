@@ -27,7 +27,8 @@ bool EqualsAsciiCaseBlind(std::u16string_view left, std::u16string_view right) {
 }
 
 bool StartsWithAsciiCaseBlind(std::u16string_view text, std::u16string_view prefix) {
-    return text.size() >= prefix.size() && EqualsAsciiCaseBlind(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           EqualsAsciiCaseBlind(text.substr(0, prefix.size()), prefix);
 }
 
 std::u16string_view TrimBlanks(std::u16string_view text) {

@@ -27,7 +27,8 @@ THTTP::THTTP() : FClient(std::make_unique<HTTPTransport>()) {
     SetCustomHeaders(u"Accept-Encoding", u"gzip, deflate");
     SetCustomHeaders(u"Accept-Language", u"ko-KR");
     SetHandleRedirects(true);
-    SetCustomHeaders(u"User-Agent", u"Mozilla/5.0 (Windows NT 6.1; Trident/7.0; rv:11.0) like Gecko");
+    SetCustomHeaders(u"User-Agent",
+                     u"Mozilla/5.0 (Windows NT 6.1; Trident/7.0; rv:11.0) like Gecko");
     SetCustomHeaders(u"DNT", u"1");
     SetCustomHeaders(u"Cache-Control", u"no-cache");
 }

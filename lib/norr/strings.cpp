@@ -1,6 +1,7 @@
 // Marker extraction, JSON unescaping, percent-encoding and the UTF-8 sniffing test.
 #include "norr/strings.h"
 
+#include "norr/ascii.h"
 #include "norr/codepage.h"
 #include "norr/errors.h"
 
@@ -11,16 +12,6 @@ namespace norr {
 namespace {
 
 constexpr char16_t Backslash = u'\\';
-
-char16_t FoldAsciiCase(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
-}
-
-std::u16string FoldedAsciiCase(std::u16string_view text) {
-    std::u16string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAsciiCase);
-    return folded;
-}
 
 // Turns each backslash-quote pair into two backslashes in place, so that escaped quotes
 // are no longer found as markers while every index still names the same input unit.
@@ -160,9 +151,9 @@ std::u16string ExtractBetween(std::u16string_view text, std::u16string_view left
 
 std::u16string ExtractBetweenAt(std::u16string_view text, std::u16string_view left,
                                 std::u16string_view right, int32_t& position) {
-    std::u16string working = FoldedAsciiCase(text);
-    const std::u16string foldedLeft = FoldedAsciiCase(left);
-    const std::u16string foldedRight = FoldedAsciiCase(right);
+    std::u16string working = AsciiUpperCase(text);
+    const std::u16string foldedLeft = AsciiUpperCase(left);
+    const std::u16string foldedRight = AsciiUpperCase(right);
     if (right == u"\"" || right == u"'")
         MaskEscapedQuotes(working, right.front());
 
