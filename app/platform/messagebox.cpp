@@ -4,11 +4,47 @@
 
 namespace {
 
-void ShowWithQt(const TMessageBox& box) {
-    QMessageBox dialog(box.Icon == TBoxIcon::Warning ? QMessageBox::Warning : QMessageBox::Critical,
-                       box.Caption, box.Text, QMessageBox::Ok);
+QMessageBox::Icon ToQt(TBoxIcon icon) {
+    switch (icon) {
+    case TBoxIcon::Warning:
+        return QMessageBox::Warning;
+    case TBoxIcon::Critical:
+        return QMessageBox::Critical;
+    case TBoxIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton ToQt(TBoxAnswer answer) {
+    switch (answer) {
+    case TBoxAnswer::Yes:
+        return QMessageBox::Yes;
+    case TBoxAnswer::No:
+        return QMessageBox::No;
+    case TBoxAnswer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+TBoxAnswer ShowWithQt(const TMessageBox& box) {
+    const QMessageBox::StandardButtons buttons =
+        box.Buttons == TBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok;
+    // No owner window: the box stands on its own and blocks the whole program while open.
+    QMessageBox dialog(ToQt(box.Icon), box.Caption, box.Text, buttons);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.exec();
+    if (box.Modality == TBoxModality::System)
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    dialog.setDefaultButton(ToQt(box.DefaultAnswer));
+    switch (dialog.exec()) {
+    case QMessageBox::Yes:
+        return TBoxAnswer::Yes;
+    case QMessageBox::No:
+        return TBoxAnswer::No;
+    default:
+        return box.Buttons == TBoxButtons::YesNo ? TBoxAnswer::No : TBoxAnswer::Ok;
+    }
 }
 
 MessageBoxShower& InstalledShower() {
@@ -18,8 +54,8 @@ MessageBoxShower& InstalledShower() {
 
 } // namespace
 
-void ShowMessageBox(const TMessageBox& box) {
-    InstalledShower()(box);
+TBoxAnswer ShowMessageBox(const TMessageBox& box) {
+    return InstalledShower()(box);
 }
 
 MessageBoxShower SetMessageBoxShower(MessageBoxShower shower) {

@@ -116,8 +116,10 @@ TEST(StandardErrorBox, FullStopIsAddedAfterCharactersBeyondIt) {
 
 TEST(StandardErrorBox, HandlersNeverLetAnErrorOut) {
     std::vector<TMessageBox> boxes;
-    const MessageBoxShower previous =
-        SetMessageBoxShower([&](const TMessageBox& box) { boxes.push_back(box); });
+    const MessageBoxShower previous = SetMessageBoxShower([&](const TMessageBox& box) {
+        boxes.push_back(box);
+        return TBoxAnswer::Ok;
+    });
     EXPECT_TRUE(RunHandler([] {}));
     EXPECT_FALSE(RunHandler([] { throw std::runtime_error("boom"); }));
     EXPECT_FALSE(RunHandler([] { throw 42; }));

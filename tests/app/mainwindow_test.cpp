@@ -134,8 +134,10 @@ TEST_F(WindowTest, DesktopFontIsFollowedExceptWhereAFontIsOwn) {
 
 TEST(Style, AppliedByNameOrReportedMissing) {
     std::vector<TMessageBox> boxes;
-    const MessageBoxShower previous =
-        SetMessageBoxShower([&](const TMessageBox& box) { boxes.push_back(box); });
+    const MessageBoxShower previous = SetMessageBoxShower([&](const TMessageBox& box) {
+        boxes.push_back(box);
+        return TBoxAnswer::Ok;
+    });
     EXPECT_FALSE(TrySetStyle(QStringLiteral("Tablet Dark")));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("'Tablet Dark'")));

@@ -113,6 +113,7 @@ TEST_F(WindowTest, StartWhileTheRunnerIsStillEndingShowsTheErrorAndReturnsToOff)
     EXPECT_EQ(Boxes[0].Caption, QStringLiteral("베일게이트"));
     EXPECT_EQ(Boxes[0].Text, QStringLiteral("DosCommand still running."));
     EXPECT_EQ(Boxes[0].Icon, TBoxIcon::Critical);
+    EXPECT_EQ(Boxes[0].Buttons, TBoxButtons::Ok);
     EXPECT_EQ(Toggle(), ToggleOff);
     EXPECT_FALSE(Window->IsRun());
 
@@ -165,6 +166,7 @@ TEST_F(WindowTest, EngineThatCannotBeRunGetsTheRunnersOwnBox) {
                             QString::fromStdU16String(Folder.EngineText()) +
                             QStringLiteral("\"  - (Permission denied)"));
     EXPECT_EQ(box.Icon, TBoxIcon::Critical);
+    EXPECT_EQ(box.Modality, TBoxModality::Task);
 }
 
 } // namespace

@@ -15,7 +15,10 @@ void PrintTo(const TToggleLook& look, std::ostream* out) {
 }
 
 WindowTest::WindowTest() {
-    FPreviousShower = SetMessageBoxShower([this](const TMessageBox& box) { Boxes.push_back(box); });
+    FPreviousShower = SetMessageBoxShower([this](const TMessageBox& box) {
+        Boxes.push_back(box);
+        return TBoxAnswer::Ok;
+    });
 }
 
 WindowTest::~WindowTest() {
