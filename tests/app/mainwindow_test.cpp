@@ -80,12 +80,13 @@ TEST_F(WindowTest, MenuStripShowsOnlyThePressedHomeTab) {
     EXPECT_THAT(MTUPasses, testing::IsEmpty());
 }
 
-TEST_F(WindowTest, StartPageBeginsSwitchedOffWithTheBlueNotice) {
+// These windows have no configuration server, so the exchange puts up its failure notice.
+TEST_F(WindowTest, StartPageBeginsSwitchedOffWithTheFailureNotice) {
     CreateWindow();
     EXPECT_EQ(FrmStart->LabelTitle->text(), QStringLiteral("Veilgate"));
-    EXPECT_EQ(
-        FrmStart->LabelContent->text(),
-        QStringLiteral("<BR><BR><ALIGN CENTER><FONT COLOR=\"clBLUE\">준비중...</FONT></ALIGN>"));
+    EXPECT_EQ(FrmStart->LabelContent->text(),
+              QStringLiteral("<BR><BR><ALIGN CENTER><FONT COLOR=\"clRED\">서버에서 정보를 받지 "
+                             "못했습니다.</FONT></ALIGN>"));
     EXPECT_DOUBLE_EQ(FrmStart->LabelContent->superSubScriptRatio(), 0.6666666666666666);
     EXPECT_EQ(Toggle(), ToggleOff);
     EXPECT_EQ(ToggleButton()->focusPolicy(), Qt::NoFocus);
