@@ -4,10 +4,14 @@
 #include "engine/enginefile.h"
 #include "forms/frmveilgate.h"
 #include "mtu/system_mtu_pass.h"
+#include "norr/http.h"
 #include "platform/errorbox.h"
 #include "platform/quitsignals.h"
 #include "platform/style.h"
 #include "platform/uipost.h"
+#include "startup/quit_watch.h"
+#include "startup/server_settings.h"
+#include "startup/system_seams.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +29,9 @@ TVeilgateServices SystemServices(TArchitecture architecture) {
     services.EnginePresent = EngineFilePresent;
     services.MTUPass = RunSystemMTUPass;
     services.PostToUI = PostToUIThread;
+    services.ServerURL = VeilgateServerURL;
+    services.OpenAddress = OpenWithShell;
+    services.EndProcess = EndProcessAtOnce;
     return services;
 }
 
@@ -36,12 +43,25 @@ int main(int, char** argv) {
     int argumentCount = 1;
     char* arguments[] = {argv[0], nullptr};
     QApplication application(argumentCount, arguments);
+    WatchQuitRequests(application);
+    if (VeilgateServerCA[0] != '\0')
+        norr::TrustOnlyCertificates(VeilgateServerCA);
     TrySetStyle(QStringLiteral("Tablet Light"));
 
+    // Before the window is shown (the start-up exchange may be waiting) a signal becomes a
+    // quit request that ends the wait; afterwards it closes the window through its guard.
+    RouteQuitSignals([] {
+        if (FrmVeilgate && FrmVeilgate->isVisible())
+            RunHandler([] { FrmVeilgate->close(); });
+        else
+            PostQuitRequest();
+    });
     TFrmVeilgate window(SystemServices(architecture));
-    RouteQuitSignals([&window] { RunHandler([&window] { window.close(); }); });
     QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.CloseQuery(); });
+    // A quit request taken during the start-up ends the program instead of its loop.
+    if (ApplicationTerminated())
+        return 0;
     window.show();
     application.exec();
     return 0;

@@ -79,12 +79,8 @@ void TFrmStart::FormCreate() {
 // again whenever the system's changes; the title and the notice keep their own fonts.
 void TFrmStart::FollowDesktopFont() {
     setFont(QApplication::font());
-}
-
-bool TFrmStart::event(QEvent* event) {
-    if (event->type() == QEvent::ApplicationFontChange)
-        FollowDesktopFont();
-    return QWidget::event(event);
+    connect(qApp, &QGuiApplication::fontChanged, this,
+            [this](const QFont& font) { setFont(font); });
 }
 
 void TFrmStart::BtnStartClick() {

@@ -27,9 +27,6 @@ public:
     // Puts the toggle in its off state: up, "실행하기", enabled, indicator hidden and still.
     void ShowSwitchedOff();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void FormCreate();
     void BtnStartClick();

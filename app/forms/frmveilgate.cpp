@@ -4,6 +4,8 @@
 #include "notice/htlabel.h"
 #include "platform/errorbox.h"
 #include "platform/messagebox.h"
+#include "startup/get_http.h"
+#include "startup/server_info.h"
 #include "version.h"
 
 #include <QButtonGroup>
@@ -113,6 +115,7 @@ void TFrmVeilgate::FormCreate() {
     FLauncher.SetMTUSize(TEngineLauncher::DefaultMTU);
     FLauncher.SetIsRun(false);
     CreateStartPage();
+    LoadServerInfo();
     BtnStart->setEnabled(true);
 }
 
@@ -122,6 +125,34 @@ void TFrmVeilgate::CreateStartPage() {
     FrmStart->move(0, 0);
     FrmStart->LabelContent->setText(PreparingNotice);
     FrmStart->show();
+}
+
+void TFrmVeilgate::LoadServerInfo() {
+    const TServerInfoSeams seams{
+        .request = [](const std::u16string& url) { return GetHTTP(url, std::u16string()); },
+        .askYesNo =
+            [](const std::u16string& caption, const std::u16string& text) {
+                TMessageBox box;
+                box.Caption = QString::fromStdU16String(caption);
+                box.Text = QString::fromStdU16String(text);
+                box.Buttons = TBoxButtons::YesNo;
+                box.Modality = TBoxModality::System;
+                box.DefaultAnswer = TBoxAnswer::Yes;
+                return ShowMessageBox(box) == TBoxAnswer::Yes;
+            },
+        .openAddress = FServices.OpenAddress,
+        .exitProcess = FServices.EndProcess,
+    };
+    const TServerInfoTarget target{
+        .caption = [this] { return windowTitle().toStdU16String(); },
+        .setNotice =
+            [](const std::u16string& markup) {
+                FrmStart->LabelContent->setText(QString::fromStdU16String(markup));
+            },
+        .setOption = [this](const std::u16string& option) { SetGoodByeDPI_Option(option); },
+        .setMTU = [this](int32_t mtu) { SetMTUSize(mtu); },
+    };
+    ::LoadServerInfo(FServices.ServerURL + u"/api.init.php", seams, target);
 }
 
 void TFrmVeilgate::SetGoodByeDPI_Option(std::u16string option) {

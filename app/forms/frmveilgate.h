@@ -22,6 +22,13 @@ struct TVeilgateServices {
     // One MTU pass over the machine's physical adapters; never fails outward.
     std::function<void(int32_t MTU)> MTUPass;
     TDosCommand::Poster PostToUI;
+    // The configuration server's base address; the start-up exchange asks it for
+    // "/api.init.php".
+    std::u16string ServerURL;
+    // Hands an accepted update's address to the system shell.
+    std::function<void(const std::u16string& address)> OpenAddress;
+    // Ends the process at once after an accepted update.
+    std::function<void(int exitCode)> EndProcess;
 };
 
 // The main window: the menu strip, the client panel holding the start page, and the engine
@@ -66,6 +73,7 @@ private:
     void BuildLayout();
     void FormCreate();
     void CreateStartPage();
+    void LoadServerInfo();
     void RunEnded(bool stopAsked);
 
     TVeilgateServices FServices;

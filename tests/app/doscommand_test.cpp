@@ -236,6 +236,7 @@ TEST(DosCommandOwner, KilledOwnerTakesTheEngineWithIt) {
     kill(host, SIGKILL);
     waitpid(host, nullptr, 0);
     EXPECT_TRUE(WaitUntil([&] { return ProcessGone(report.Pid); }));
+    kill(report.Pid, SIGKILL); // leaves nothing behind should the test fail
 }
 
 } // namespace

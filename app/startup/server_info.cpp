@@ -1,0 +1,40 @@
+#include "startup/server_info.h"
+
+#include "norr/ascii.h"
+#include "norr/strings.h"
+#include "startup/str_to_int.h"
+
+namespace {
+
+std::u16string Value(const std::u16string& answer, std::u16string_view key) {
+    return norr::ExtractBetween(answer, u"\"" + std::u16string(key) + u"\":\"", u"\"");
+}
+
+// Only web addresses go to the shell: any other scheme could start a local program.
+bool IsWebAddress(std::u16string_view address) {
+    return norr::StartsWithAsciiCaseBlind(address, u"http://") ||
+           norr::StartsWithAsciiCaseBlind(address, u"https://");
+}
+
+} // namespace
+
+void LoadServerInfo(const std::u16string& url, const TServerInfoSeams& seams,
+                    const TServerInfoTarget& target) {
+    const auto answer = seams.request(url);
+    if (answer.empty()) {
+        target.setNotice(NoAnswerNotice);
+        return;
+    }
+
+    target.setNotice(norr::UnescapeJSON(Value(answer, u"content")));
+
+    const auto update = norr::UnescapeJSON(Value(answer, u"update"));
+    if (IsWebAddress(update) && seams.askYesNo(target.caption(), UpdateQuestion)) {
+        seams.openAddress(update);
+        seams.exitProcess(0);
+        return;
+    }
+
+    target.setOption(norr::UnescapeJSON(Value(answer, u"option")));
+    target.setMTU(StrToIntDef(Value(answer, u"mtu"), DefaultMTU));
+}

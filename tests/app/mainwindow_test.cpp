@@ -1,0 +1,185 @@
+#include "notice/htlabel.h"
+#include "platform/style.h"
+#include "version.h"
+#include "widgets/activityindicator.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+template <typename T = QWidget> T* Child(QWidget* parent, const char* name) {
+    T* child = parent->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+TEST_F(WindowTest, CaptionAndApplicationTitle) {
+    CreateWindow();
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("베일게이트 v 0.92"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("베일게이트"));
+    EXPECT_EQ(FrmStart->windowTitle(), Window->windowTitle());
+    EXPECT_EQ(FrmVeilgate, Window.get());
+}
+
+TEST_F(WindowTest, LayoutAtItsDesignSizes) {
+    CreateWindow();
+    ASSERT_EQ(Window->devicePixelRatio(), 1.0);
+    QWidget* panelMenu = Child(Window.get(), "PanelMenu");
+    QWidget* panelMain = Child(Window.get(), "PanelMain");
+    ASSERT_EQ(Child(panelMain, "FrmStart"), FrmStart);
+    struct TCase {
+        QWidget* Widget;
+        QRect Geometry;
+    };
+    const TCase cases[] = {
+        {panelMenu, {0, 0, 504, 41}},
+        {Child(panelMenu, "BtnStart"), {0, 6, 65, 29}},
+        {Child(panelMenu, "BtnConfig"), {65, 6, 65, 29}},
+        {Child(panelMenu, "ImageLogo"), {392, 6, 99, 29}},
+        {panelMain, {0, 41, 504, 400}},
+        {FrmStart, {0, 0, 500, 373}},
+        {FrmStart->LabelTitle, {8, 40, 484, 81}},
+        {FrmStart->LabelContent, {8, 160, 484, 105}},
+        {FrmStart->BtnStart, {168, 298, 163, 67}},
+        {FrmStart->Indicator, {233, 314, 32, 32}},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.Widget->geometry(), c.Geometry) << c.Widget->objectName().toStdString();
+
+    EXPECT_EQ(Window->size(), QSize(504, 442));
+    EXPECT_EQ(Window->minimumSize(), Window->maximumSize()); // fixed size
+    EXPECT_FALSE(Window->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(Window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    // The indicator's centre lies on the toggle's within two pixels, and above it.
+    const QPointF indicator = QRectF(FrmStart->Indicator->geometry()).center();
+    const QPointF toggle = QRectF(FrmStart->BtnStart->geometry()).center();
+    EXPECT_LE((indicator - toggle).manhattanLength(), 2.0);
+    EXPECT_GT(FrmStart->children().indexOf(FrmStart->Indicator),
+              FrmStart->children().indexOf(FrmStart->BtnStart));
+}
+
+TEST_F(WindowTest, MenuStripShowsOnlyThePressedHomeTab) {
+    CreateWindow();
+    QWidget* panelMenu = Child(Window.get(), "PanelMenu");
+    auto* home = Child<QToolButton>(panelMenu, "BtnStart");
+    auto* config = Child<QToolButton>(panelMenu, "BtnConfig");
+    EXPECT_EQ(home->text(), QStringLiteral("처음화면"));
+    EXPECT_EQ(config->text(), QStringLiteral("환경설정"));
+    EXPECT_TRUE(home->isChecked());
+    EXPECT_TRUE(home->isEnabled());
+    EXPECT_FALSE(config->isVisible());
+    EXPECT_FALSE(config->isEnabled());
+
+    Click(home);
+    EXPECT_TRUE(home->isChecked());
+    EXPECT_THAT(MTUPasses, testing::IsEmpty());
+}
+
+// These windows have no configuration server, so the exchange puts up its failure notice.
+TEST_F(WindowTest, StartPageBeginsSwitchedOffWithTheFailureNotice) {
+    CreateWindow();
+    EXPECT_EQ(FrmStart->LabelTitle->text(), QStringLiteral("Veilgate"));
+    EXPECT_EQ(FrmStart->LabelContent->text(),
+              QStringLiteral("<BR><BR><ALIGN CENTER><FONT COLOR=\"clRED\">서버에서 정보를 받지 "
+                             "못했습니다.</FONT></ALIGN>"));
+    EXPECT_DOUBLE_EQ(FrmStart->LabelContent->superSubScriptRatio(), 0.6666666666666666);
+    EXPECT_EQ(Toggle(), ToggleOff);
+    EXPECT_EQ(ToggleButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(Window->IsRun());
+    EXPECT_EQ(Window->MTUSize(), 200);
+    EXPECT_TRUE(Window->GoodByeDPI_Option().empty());
+    EXPECT_EQ(Window->GoodbyeDPI(), Folder.EngineText());
+}
+
+TEST_F(WindowTest, ArtworkIsShippedWithTheProgram) {
+    CreateWindow();
+    const QPixmap logo = Child<QLabel>(Child(Window.get(), "PanelMenu"), "ImageLogo")->pixmap();
+    EXPECT_EQ(logo.size(), QSize(99, 29));
+    EXPECT_TRUE(logo.hasAlphaChannel());
+    EXPECT_TRUE(Window->windowIcon().availableSizes().contains(QSize(48, 48)));
+}
+
+TEST_F(WindowTest, DesktopFontIsFollowedExceptWhereAFontIsOwn) {
+    CreateWindow();
+    const QFont saved = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPixelSize(17);
+    QApplication::setFont(desktop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->font().pixelSize() == 17; }, 20000));
+
+    QWidget* panelMenu = Child(Window.get(), "PanelMenu");
+    for (QWidget* widget :
+         {static_cast<QWidget*>(Window.get()), panelMenu, Child(panelMenu, "BtnStart"),
+          static_cast<QWidget*>(FrmStart), static_cast<QWidget*>(FrmStart->BtnStart)}) {
+        EXPECT_EQ(widget->font().family(), desktop.family()) << widget->objectName().toStdString();
+        EXPECT_EQ(widget->font().pixelSize(), 17) << widget->objectName().toStdString();
+    }
+    struct TOwn {
+        QWidget* Widget;
+        int PixelSize;
+    };
+    for (const TOwn& own : {TOwn{Child(Window.get(), "PanelMain"), 11},
+                            TOwn{FrmStart->LabelTitle, 59}, TOwn{FrmStart->LabelContent, 11}}) {
+        EXPECT_EQ(own.Widget->font().pixelSize(), own.PixelSize)
+            << own.Widget->objectName().toStdString();
+        EXPECT_EQ(own.Widget->font().families().value(0, own.Widget->font().family()),
+                  QStringLiteral("Tahoma"));
+    }
+    QApplication::setFont(saved);
+}
+
+TEST(Style, AppliedByNameOrReportedMissing) {
+    std::vector<TMessageBox> boxes;
+    const MessageBoxShower previous = SetMessageBoxShower([&](const TMessageBox& box) {
+        boxes.push_back(box);
+        return TBoxAnswer::Ok;
+    });
+    EXPECT_FALSE(TrySetStyle(QStringLiteral("Tablet Dark")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].Text.contains(QStringLiteral("'Tablet Dark'")));
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+
+    EXPECT_TRUE(TrySetStyle(QStringLiteral("Tablet Light")));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    qApp->setStyleSheet(QString());
+    SetMessageBoxShower(previous);
+}
+
+TEST(ActivityIndicator, AnimatesThroughItsFramesOnlyWhileAsked) {
+    TActivityIndicator indicator;
+    EXPECT_EQ(indicator.size(), QSize(32, 32));
+    EXPECT_FALSE(indicator.Animate());
+    indicator.SetAnimate(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return indicator.FrameIndex() >= 2; }, 20000));
+}
+
+TEST(ActivityIndicator, FramesDrawBlackDotsThatMove) {
+    auto render = [](int frame) {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        TActivityIndicator::PaintFrame(painter, frame);
+        return image;
+    };
+    const QImage first = render(0);
+    EXPECT_NE(first, render(10));
+    int opaque = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const QColor pixel = first.pixelColor(x, y);
+            if (pixel.alpha() == 255) {
+                ++opaque;
+                EXPECT_EQ(pixel.rgb() & 0xFFFFFF, 0u);
+            }
+        }
+    EXPECT_GT(opaque, 0);
+    EXPECT_LT(opaque, 32 * 32 / 4); // dots, with the button showing through around them
+}
+
+} // namespace

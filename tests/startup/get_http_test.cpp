@@ -1,0 +1,69 @@
+#include "local_https_server.h"
+#include "startup/get_http.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GetHTTPTest : public testing::Test {
+protected:
+    void SetUp() override { TrustTheTestCA(TLS_TRUSTED); }
+};
+
+TEST_F(GetHTTPTest, AnEmptyJsonSendsAGetWithTheVersionHeader) {
+    TLocalHTTPSServer server(TLS_TRUSTED, 200, R"({"mtu":"1400"})");
+
+    EXPECT_EQ(GetHTTP(server.BaseURL() + u"/api.init.php", u""), uR"({"mtu":"1400"})");
+
+    const auto received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "GET");
+    EXPECT_EQ(received[0].path, "/api.init.php");
+    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].Header("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_EQ(received[0].body, "");
+}
+
+TEST_F(GetHTTPTest, AJsonBodyIsPostedAsUtf8ApplicationJson) {
+    TLocalHTTPSServer server(TLS_TRUSTED, 200, "ok");
+
+    EXPECT_EQ(GetHTTP(server.BaseURL() + u"/report", uR"({"이름":"값"})"), u"ok");
+
+    const auto received = server.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].method, "POST");
+    EXPECT_EQ(received[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].body, R"({"이름":"값"})");
+}
+
+struct Reply {
+    int status;
+    const char* body;
+    std::u16string expected;
+};
+
+class GetHTTPReplyTest : public GetHTTPTest, public testing::WithParamInterface<Reply> {};
+
+// Whatever the status, a body that came back is the answer.
+TEST_P(GetHTTPReplyTest, ReturnsTheBodyOfEveryStatus) {
+    TLocalHTTPSServer server(TLS_TRUSTED, GetParam().status, GetParam().body,
+                             "text/html; charset=utf-8");
+    EXPECT_EQ(GetHTTP(server.BaseURL() + u"/api.init.php", u""), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, GetHTTPReplyTest,
+                         testing::Values(Reply{200, "", u""},
+                                         Reply{404, "<html>찾을 수 없음</html>",
+                                               u"<html>찾을 수 없음</html>"},
+                                         Reply{500, "server error", u"server error"}));
+
+// A request that failed on its way has no answer, however the client words the failure.
+TEST_F(GetHTTPTest, AFailedExchangeGivesTheEmptyText) {
+    EXPECT_EQ(GetHTTP(URLWhereNothingListens() + u"/api.init.php", u""), u"");
+
+    TLocalHTTPSServer untrusted(TLS_UNTRUSTED, 200, R"({"mtu":"1400"})");
+    EXPECT_EQ(GetHTTP(untrusted.BaseURL() + u"/api.init.php", u""), u"");
+}
+
+} // namespace

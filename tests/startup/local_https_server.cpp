@@ -1,0 +1,75 @@
+#include "local_https_server.h"
+
+#include "norr/http.h"
+
+#include <arpa/inet.h>
+#include <fstream>
+#include <netinet/in.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+TLocalHTTPSServer::TLocalHTTPSServer(const std::string& tlsDir, int status, std::string body,
+                                     std::string contentType)
+    : FServer((tlsDir + "/server.crt").c_str(), (tlsDir + "/server.key").c_str()) {
+    if (!FServer.is_valid())
+        throw std::runtime_error("cannot load the test certificate from " + tlsDir);
+    const auto answer = [this, status, body, contentType](const httplib::Request& request,
+                                                          httplib::Response& response) {
+        {
+            const std::lock_guard lock(FLock);
+            FReceived.push_back({request.method, request.path, request.headers, request.body});
+        }
+        if (FBeforeAnswer)
+            FBeforeAnswer();
+        response.status = status;
+        response.set_content(body, contentType.c_str());
+    };
+    FServer.Get(".*", answer);
+    FServer.Post(".*", answer);
+    FPort = FServer.bind_to_any_port("127.0.0.1");
+    if (FPort <= 0)
+        throw std::runtime_error("cannot listen on 127.0.0.1");
+    FListener = std::thread([this] { FServer.listen_after_bind(); });
+}
+
+TLocalHTTPSServer::~TLocalHTTPSServer() {
+    FServer.stop();
+    FListener.join();
+}
+
+std::u16string TLocalHTTPSServer::BaseURL() const {
+    const auto text = "https://127.0.0.1:" + std::to_string(FPort);
+    return {text.begin(), text.end()};
+}
+
+std::vector<TReceivedRequest> TLocalHTTPSServer::Received() const {
+    const std::lock_guard lock(FLock);
+    return FReceived;
+}
+
+std::u16string URLWhereNothingListens() {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (probe < 0 || bind(probe, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("cannot find a free port");
+    close(probe);
+    const int port = ntohs(address.sin_port);
+    const auto text = "https://127.0.0.1:" + std::to_string(port);
+    return {text.begin(), text.end()};
+}
+
+void TrustTheTestCA(const std::string& tlsDir) {
+    static std::once_flag once;
+    std::call_once(once, [&tlsDir] {
+        std::ifstream file(tlsDir + "/ca.crt");
+        std::ostringstream pem;
+        pem << file.rdbuf();
+        norr::TrustOnlyCertificates(pem.str());
+    });
+}

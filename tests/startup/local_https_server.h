@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <httplib.h>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// What the server received.
+struct TReceivedRequest {
+    std::string method;
+    std::string path;
+    httplib::Headers headers;
+    std::string body;
+
+    // The first value of the header `name`, empty when there is none.
+    std::string Header(const std::string& name) const {
+        const auto found = headers.find(name);
+        return found == headers.end() ? std::string() : found->second;
+    }
+};
+
+// An HTTPS server on 127.0.0.1 at a port the system picked, serving one answer for every
+// path (GET and POST) on a thread of its own until the object dies.
+class TLocalHTTPSServer {
+public:
+    // `tlsDir` holds server.crt and server.key.
+    TLocalHTTPSServer(const std::string& tlsDir, int status, std::string body,
+                      std::string contentType = "application/json; charset=utf-8");
+    ~TLocalHTTPSServer();
+
+    // "https://127.0.0.1:port".
+    std::u16string BaseURL() const;
+    std::vector<TReceivedRequest> Received() const;
+    // Runs on the server's thread before each answer; set it before the first request.
+    void SetBeforeAnswer(std::function<void()> hook) { FBeforeAnswer = std::move(hook); }
+
+private:
+    httplib::SSLServer FServer;
+    int FPort = 0;
+    std::thread FListener;
+    mutable std::mutex FLock;
+    std::vector<TReceivedRequest> FReceived;
+    std::function<void()> FBeforeAnswer;
+};
+
+// "https://127.0.0.1:port" of a port where nothing listens (it was just let go).
+std::u16string URLWhereNothingListens();
+
+// Makes the test CA in `tlsDir` the only one trusted, once per test program.
+void TrustTheTestCA(const std::string& tlsDir);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "forms/frmstart.h"
+#include "forms/frmveilgate.h"
+#include "local_https_server.h"
+#include "notice/htlabel.h"
+#include "platform/messagebox.h"
+#include "platform/uipost.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// Creates the main window with recording seams for the boxes, the shell and the exit.
+class ProgramStartupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        TrustTheTestCA(TLS_TRUSTED);
+        FPreviousShower = SetMessageBoxShower([this](const TMessageBox& box) {
+            boxes.push_back(box);
+            return boxAnswer;
+        });
+    }
+    void TearDown() override { SetMessageBoxShower(FPreviousShower); }
+
+    void Create(const std::u16string& serverURL) {
+        TVeilgateServices services;
+        services.ProgramFolder = [] { return std::u16string(u"/nonexistent/"); };
+        services.EnginePresent = [](const std::u16string&) { return false; };
+        services.MTUPass = [](int32_t) {};
+        services.PostToUI = PostToUIThread;
+        services.ServerURL = serverURL;
+        services.OpenAddress = [this](const std::u16string& address) { opened.push_back(address); };
+        services.EndProcess = [this](int code) { exits.push_back(code); };
+        window = std::make_unique<TFrmVeilgate>(std::move(services));
+    }
+
+    QString Notice() const { return FrmStart->LabelContent->text(); }
+
+    std::vector<TMessageBox> boxes;
+    TBoxAnswer boxAnswer = TBoxAnswer::No;
+    std::vector<std::u16string> opened;
+    std::vector<int> exits;
+    std::unique_ptr<TFrmVeilgate> window;
+
+private:
+    MessageBoxShower FPreviousShower;
+};
