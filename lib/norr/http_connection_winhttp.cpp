@@ -217,14 +217,14 @@ void ApplySettings(HINTERNET request, const HTTPSettings& settings, bool secure)
               "Setting the request headers");
 }
 
-void CheckPinnedCertificate(HINTERNET request, const std::wstring& host) {
+void CheckPinnedCertificate(HINTERNET request) {
     if (TrustedCertificates().empty())
         return;
     PCCERT_CONTEXT certificate = nullptr;
     DWORD size = sizeof certificate;
     Check(WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &certificate, &size),
           "Reading the server certificate");
-    const bool trusted = IsTrustedByPinnedCertificates(certificate, host, TrustedCertificates());
+    const bool trusted = IsTrustedByPinnedCertificates(certificate, TrustedCertificates());
     CertFreeCertificateContext(certificate);
     if (!trusted)
         throw EHTTPClient("The server certificate is not one of the trusted certificates");
@@ -283,7 +283,7 @@ HTTPHop HTTPConnection::Exchange(const HTTPRequest& request, const HTTPSettings&
           "Sending the request");
     // The body goes out only to a server that passed the certificate check.
     if (address.secure)
-        CheckPinnedCertificate(exchange.Get(), address.host);
+        CheckPinnedCertificate(exchange.Get());
     if (bodySize > 0) {
         DWORD written = 0;
         Check(WinHttpWriteData(exchange.Get(), request.body.data(), bodySize, &written),

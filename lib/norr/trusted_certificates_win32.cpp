@@ -1,5 +1,6 @@
 #include "norr/trusted_certificates_win32.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -50,14 +51,14 @@ Store PinnedStore(std::string_view pemBundle) {
 
 } // namespace
 
-bool IsTrustedByPinnedCertificates(PCCERT_CONTEXT certificate, const std::wstring& host,
-                                   const std::string& pemBundle) {
+bool IsTrustedByPinnedCertificates(PCCERT_CONTEXT certificate, const std::string& pemBundle) {
     const Store roots = PinnedStore(pemBundle);
     if (!roots)
         return false;
     // An engine whose only roots are the pinned certificates: the system's store plays no part.
+    // The Windows 7 form of the settings: later fields are unknown to older systems (and Wine).
     CERT_CHAIN_ENGINE_CONFIG config{};
-    config.cbSize = sizeof config;
+    config.cbSize = offsetof(CERT_CHAIN_ENGINE_CONFIG, dwExclusiveFlags);
     config.hExclusiveRoot = roots.get();
     HCERTCHAINENGINE madeEngine = nullptr;
     if (!CertCreateCertificateChainEngine(&config, &madeEngine))
@@ -71,12 +72,13 @@ bool IsTrustedByPinnedCertificates(PCCERT_CONTEXT certificate, const std::wstrin
                                  &chainPara, 0, nullptr, &madeChain))
         return false;
     const Chain chain(madeChain);
+    // A chain that ends short of a pinned certificate, or has any other flaw, is not trusted.
+    if (madeChain->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR)
+        return false;
 
-    std::wstring serverName = host;
     HTTPSPolicyCallbackData server{};
     server.cbStruct = sizeof server;
     server.dwAuthType = AUTHTYPE_SERVER;
-    server.pwszServerName = serverName.data();
     CERT_CHAIN_POLICY_PARA policy{};
     policy.cbSize = sizeof policy;
     policy.pvExtraPolicyPara = &server;

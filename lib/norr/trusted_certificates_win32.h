@@ -8,8 +8,7 @@
 namespace norr {
 
 // Whether the server's certificate chains up to one of the certificates of the PEM bundle,
-// and to none other, and is valid for host as a TLS server certificate.
-bool IsTrustedByPinnedCertificates(PCCERT_CONTEXT certificate, const std::wstring& host,
-                                   const std::string& pemBundle);
+// and to none other, as a valid TLS server certificate. The host name is WinHTTP's to check.
+bool IsTrustedByPinnedCertificates(PCCERT_CONTEXT certificate, const std::string& pemBundle);
 
 } // namespace norr
