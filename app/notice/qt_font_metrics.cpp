@@ -13,40 +13,40 @@ constexpr int PointsPerInch = 72;
 
 } // namespace
 
-QFont ToQFont(const FontSpec& spec) {
+QFont ToQFont(const FontSpec& fontSpec) {
     QFont font;
-    font.setFamilies({QString::fromStdU16String(spec.face)});
-    font.setPixelSize((spec.points * LayoutDpi + PointsPerInch / 2) / PointsPerInch);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setFamilies({QString::fromStdU16String(fontSpec.face)});
+    font.setPixelSize((fontSpec.points * LayoutDpi + PointsPerInch / 2) / PointsPerInch);
+    font.setBold(fontSpec.bold);
+    font.setItalic(fontSpec.italic);
+    font.setUnderline(fontSpec.underline);
+    font.setStrikeOut(fontSpec.strikeOut);
     return font;
 }
 
 FontSpec FromQFont(const QFont& font) {
-    FontSpec spec;
-    spec.face =
+    FontSpec fontSpec;
+    fontSpec.face =
         (font.families().isEmpty() ? font.family() : font.families().front()).toStdU16String();
-    spec.points =
+    fontSpec.points =
         font.pointSizeF() > 0
             ? static_cast<int>(std::lround(font.pointSizeF()))
             : static_cast<int>(std::lround(font.pixelSize() * double(PointsPerInch) / LayoutDpi));
-    spec.bold = font.bold();
-    spec.italic = font.italic();
-    spec.underline = font.underline();
-    spec.strikeOut = font.strikeOut();
-    return spec;
+    fontSpec.bold = font.bold();
+    fontSpec.italic = font.italic();
+    fontSpec.underline = font.underline();
+    fontSpec.strikeOut = font.strikeOut();
+    return fontSpec;
 }
 
-QtFontMetrics::Entry& QtFontMetrics::EntryFor(const FontSpec& spec) {
+QtFontMetrics::Entry& QtFontMetrics::EntryFor(const FontSpec& fontSpec) {
     for (const std::unique_ptr<Entry>& entry : FEntries) {
-        if (entry->spec == spec) {
+        if (entry->fontSpec == fontSpec) {
             return *entry;
         }
     }
-    QFont font = ToQFont(spec);
-    FEntries.push_back(std::make_unique<Entry>(Entry{spec, font, QFontMetrics(font), {}}));
+    QFont font = ToQFont(fontSpec);
+    FEntries.push_back(std::make_unique<Entry>(Entry{fontSpec, font, QFontMetrics(font), {}}));
     return *FEntries.back();
 }
 

@@ -29,7 +29,7 @@ public:
 
 private:
     struct Entry {
-        FontSpec spec;
+        FontSpec fontSpec;
         QFont font;
         QFontMetrics metrics;
         QHash<QString, int> widths;
