@@ -9,6 +9,7 @@
 #include "platform/quitsignals.h"
 #include "platform/style.h"
 #include "platform/uipost.h"
+#include "startup/get_http.h"
 #include "startup/quit_watch.h"
 #include "startup/server_settings.h"
 #include "startup/system_seams.h"
@@ -39,13 +40,17 @@ TVeilgateServices SystemServices(TArchitecture architecture) {
 
 int main(int, char** argv) {
     const TArchitecture architecture = NativeArchitecture();
+    if (VeilgateServerCA[0] != '\0')
+        norr::TrustOnlyCertificates(VeilgateServerCA);
+    // The start-up exchange's request goes out first, so that its answer travels while the
+    // window is built; the window's creation collects it.
+    SendGetHTTPEarly(VeilgateServerURL + std::u16string(u"/api.init.php"));
+
     // The program reads no command line of its own and hands none to Qt either.
     int argumentCount = 1;
     char* arguments[] = {argv[0], nullptr};
     QApplication application(argumentCount, arguments);
     WatchQuitRequests(application);
-    if (VeilgateServerCA[0] != '\0')
-        norr::TrustOnlyCertificates(VeilgateServerCA);
     TrySetStyle(QStringLiteral("Tablet Light"));
 
     // Before the window is shown (the start-up exchange may be waiting) a signal becomes a

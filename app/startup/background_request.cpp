@@ -5,20 +5,23 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 #include <atomic>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 
-namespace {
+using Clock = std::chrono::steady_clock;
 
-// Shared by the caller and the worker; whichever lets go last frees it.
+// Shared by the callers and the worker; whichever lets go last frees it.
 struct TRequestRecord {
     std::u16string Data;
     std::atomic<bool> Completed{false};
+    // Past it no caller waits any longer; none for work without a limit.
+    std::optional<Clock::time_point> Deadline;
 
-    // The caller's object that the worker's wake-up event goes to, while the caller waits.
+    // The waiting caller's object that the worker's wake-up event goes to.
     std::mutex WakeLock;
     QObject* Waker = nullptr;
 
@@ -30,23 +33,34 @@ struct TRequestRecord {
     }
 };
 
-// Clears the record's waker on every way out of the wait, so that a late worker posts
-// nothing to an object that is gone.
+namespace {
+
+// Sets the record's waker for one wait and clears it on every way out, so that a late
+// worker posts nothing to an object that is gone. A nested wait for the same record
+// takes the waker over and hands it back.
 class TWaitingCaller {
 public:
-    explicit TWaitingCaller(std::shared_ptr<TRequestRecord> record) : FRecord(std::move(record)) {
-        const std::lock_guard lock(FRecord->WakeLock);
-        FRecord->Waker = &FWaker;
+    explicit TWaitingCaller(TRequestRecord& record) : FRecord(record) {
+        const std::lock_guard lock(FRecord.WakeLock);
+        FOuterWaker = FRecord.Waker;
+        FRecord.Waker = &FWaker;
     }
     ~TWaitingCaller() {
-        const std::lock_guard lock(FRecord->WakeLock);
-        FRecord->Waker = nullptr;
+        const std::lock_guard lock(FRecord.WakeLock);
+        FRecord.Waker = FOuterWaker;
     }
 
 private:
-    std::shared_ptr<TRequestRecord> FRecord;
+    TRequestRecord& FRecord;
+    QObject* FOuterWaker;
     QObject FWaker;
 };
+
+std::optional<Clock::time_point> DeadlineAfter(std::chrono::milliseconds limit) {
+    if (limit == NoWaitLimit)
+        return std::nullopt;
+    return Clock::now() + limit;
+}
 
 } // namespace
 
@@ -54,13 +68,12 @@ void StartDetachedThread(std::function<void()> body) {
     std::thread(std::move(body)).detach();
 }
 
-std::u16string RunInBackground(std::function<std::u16string()> work,
-                               const TThreadStarter& startThread,
-                               const std::function<bool()>& terminated) {
-    auto record = std::make_shared<TRequestRecord>();
-    const TWaitingCaller caller(record);
+TBackgroundWork::TBackgroundWork(std::function<std::u16string()> work,
+                                 const TThreadStarter& startThread, std::chrono::milliseconds limit)
+    : FRecord(std::make_shared<TRequestRecord>()) {
+    FRecord->Deadline = DeadlineAfter(limit);
     try {
-        startThread([record, work = std::move(work)] {
+        startThread([record = FRecord, work = std::move(work)] {
             try {
                 record->Data = work();
             } catch (...) {
@@ -71,13 +84,38 @@ std::u16string RunInBackground(std::function<std::u16string()> work,
     } catch (const std::system_error& error) {
         throw norr::Exception("Thread creation error: " + error.code().message());
     }
+}
 
+bool TBackgroundWork::Arrived() const {
+    return FRecord->Completed.load(std::memory_order_acquire);
+}
+
+std::u16string TBackgroundWork::Collect(const std::function<bool()>& terminated) const {
+    const TWaitingCaller caller(*FRecord);
+    // Wakes the wait at the deadline, when no event may come.
+    QTimer deadlineWake;
+    deadlineWake.setSingleShot(true);
+    deadlineWake.setTimerType(Qt::PreciseTimer);
     for (;;) {
-        if (record->Completed.load(std::memory_order_acquire))
-            return record->Data;
+        if (Arrived())
+            return FRecord->Data;
         if (terminated())
             return {};
+        if (FRecord->Deadline) {
+            const auto left = *FRecord->Deadline - Clock::now();
+            if (left <= Clock::duration::zero())
+                return {};
+            if (!deadlineWake.isActive())
+                deadlineWake.start(std::chrono::ceil<std::chrono::milliseconds>(left));
+        }
         // Sleeps until an event comes; the worker's completion posts one.
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+}
+
+std::u16string RunInBackground(std::function<std::u16string()> work,
+                               const TThreadStarter& startThread,
+                               const std::function<bool()>& terminated,
+                               std::chrono::milliseconds limit) {
+    return TBackgroundWork(std::move(work), startThread, limit).Collect(terminated);
 }

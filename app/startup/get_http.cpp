@@ -1,5 +1,6 @@
 #include "startup/get_http.h"
 
+#include "norr/errors.h"
 #include "norr/http.h"
 #include "startup/background_request.h"
 #include "startup/quit_watch.h"
@@ -25,9 +26,42 @@ std::u16string RequestOnce(const std::u16string& URL, const std::u16string& Json
     return text;
 }
 
+TBackgroundWork StartRequest(const std::u16string& URL, const std::u16string& Json,
+                             std::chrono::milliseconds limit) {
+    return TBackgroundWork([URL, Json] { return RequestOnce(URL, Json); }, StartDetachedThread,
+                           limit);
+}
+
+// The GET sent early, until it is collected.
+struct TEarlyRequest {
+    std::u16string URL;
+    TBackgroundWork Work;
+};
+
+std::optional<TEarlyRequest>& EarlyRequest() {
+    static std::optional<TEarlyRequest> early;
+    return early;
+}
+
 } // namespace
 
+std::optional<TBackgroundWork> SendGetHTTPEarly(const std::u16string& URL,
+                                                std::chrono::milliseconds limit) {
+    try {
+        EarlyRequest().emplace(TEarlyRequest{URL, StartRequest(URL, {}, limit)});
+        return EarlyRequest()->Work;
+    } catch (const norr::Exception&) {
+        // No thread now: GetHTTP tries again and reports its own failure.
+        return std::nullopt;
+    }
+}
+
 std::u16string GetHTTP(const std::u16string& URL, const std::u16string& Json) {
-    return RunInBackground([URL, Json] { return RequestOnce(URL, Json); }, StartDetachedThread,
-                           ApplicationTerminated);
+    auto& early = EarlyRequest();
+    if (early && Json.empty() && early->URL == URL) {
+        const TBackgroundWork work = std::move(early->Work);
+        early.reset();
+        return work.Collect(ApplicationTerminated);
+    }
+    return StartRequest(URL, Json, GetHTTPLimit).Collect(ApplicationTerminated);
 }

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <latch>
 #include <semaphore>
@@ -135,6 +136,23 @@ TEST(RunInBackgroundTest, ANestedCallReturnsItsOwnAnswerBeforeTheOuterOne) {
         StartCounted(outerFinished), NeverTerminated));
 
     EXPECT_EQ(returned, (std::vector<std::u16string>{u"inner", u"outer"}));
+}
+
+TEST(RunInBackgroundTest, AWorkerThatOutlastsTheLimitGivesTheEmptyTextAndFinishesAlone) {
+    std::binary_semaphore gate(0);
+    std::latch finished(1);
+
+    const auto answer = RunInBackground(
+        [&] {
+            gate.acquire();
+            return u"late answer";
+        },
+        StartCounted(finished), NeverTerminated, std::chrono::milliseconds(50));
+
+    EXPECT_EQ(answer, u"");
+    gate.release();
+    finished.wait();
+    QCoreApplication::processEvents();
 }
 
 } // namespace

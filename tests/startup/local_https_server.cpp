@@ -24,7 +24,14 @@ TLocalHTTPSServer::TLocalHTTPSServer(const std::string& tlsDir, int status, std:
         if (FBeforeAnswer)
             FBeforeAnswer();
         response.status = status;
-        response.set_content(body, contentType.c_str());
+        if (FDripInterval.count() == 0) {
+            response.set_content(body, contentType.c_str());
+            return;
+        }
+        response.set_chunked_content_provider(contentType, [this](size_t, httplib::DataSink& sink) {
+            std::this_thread::sleep_for(FDripInterval);
+            return !FStopping && sink.write(" ", 1);
+        });
     };
     FServer.Get(".*", answer);
     FServer.Post(".*", answer);
@@ -35,6 +42,7 @@ TLocalHTTPSServer::TLocalHTTPSServer(const std::string& tlsDir, int status, std:
 }
 
 TLocalHTTPSServer::~TLocalHTTPSServer() {
+    FStopping = true;
     FServer.stop();
     FListener.join();
 }

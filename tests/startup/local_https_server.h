@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <httplib.h>
 #include <mutex>
@@ -35,6 +37,9 @@ public:
     std::vector<TReceivedRequest> Received() const;
     // Runs on the server's thread before each answer; set it before the first request.
     void SetBeforeAnswer(std::function<void()> hook) { FBeforeAnswer = std::move(hook); }
+    // From now on the answers' bodies never end: one byte every `interval`, until the
+    // object dies. Set it before the first request.
+    void DripForever(std::chrono::milliseconds interval) { FDripInterval = interval; }
 
 private:
     httplib::SSLServer FServer;
@@ -43,6 +48,8 @@ private:
     mutable std::mutex FLock;
     std::vector<TReceivedRequest> FReceived;
     std::function<void()> FBeforeAnswer;
+    std::chrono::milliseconds FDripInterval{0};
+    std::atomic<bool> FStopping{false};
 };
 
 // "https://127.0.0.1:port" of a port where nothing listens (it was just let go).

@@ -1,0 +1,80 @@
+// The start-up request sent before the main window is built, and collected by its creation.
+#include "program_fixture.h"
+#include "startup/get_http.h"
+#include "startup/server_info.h"
+
+#include <QTimer>
+#include <QToolButton>
+#include <chrono>
+#include <semaphore>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const Answer = R"({"content":"공지","option":"-5","mtu":"1400"})";
+
+void WaitUntilArrived(const TBackgroundWork& work) {
+    while (!work.Arrived())
+        std::this_thread::sleep_for(10ms);
+}
+
+struct Arrival {
+    const char* name;
+    bool beforeTheWindowAsks;
+};
+
+class EarlyAnswerTest : public ProgramStartupTest, public testing::WithParamInterface<Arrival> {};
+
+TEST_P(EarlyAnswerTest, TheWindowAppliesTheAnswerOfTheRequestSentBeforeItWithoutAskingAgain) {
+    SCOPED_TRACE(GetParam().name);
+    // The server holds its answer until it is let go (or for a long while, should the
+    // window fail to wait for it).
+    std::binary_semaphore letGo(0);
+    TLocalHTTPSServer server(TLS_TRUSTED, 200, Answer);
+    server.SetBeforeAnswer([&letGo] { letGo.try_acquire_for(30s); });
+    const auto early = SendGetHTTPEarly(server.BaseURL() + u"/api.init.php");
+    ASSERT_TRUE(early);
+    if (GetParam().beforeTheWindowAsks) {
+        letGo.release();
+        WaitUntilArrived(*early); // dispatching nothing meanwhile
+    } else {
+        // Let go while the window's creation waits.
+        QTimer::singleShot(0, [&letGo] { letGo.release(); });
+    }
+
+    Create(server.BaseURL());
+
+    EXPECT_EQ(server.Received().size(), 1u);
+    EXPECT_EQ(Notice(), "공지");
+    EXPECT_EQ(window->GoodByeDPI_Option(), u"-5");
+    EXPECT_EQ(window->MTUSize(), 1400);
+    EXPECT_TRUE(window->BtnStart->isEnabled());
+    EXPECT_FALSE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, EarlyAnswerTest,
+                         testing::Values(Arrival{"before the window asks", true},
+                                         Arrival{"while the window waits", false}));
+
+TEST_F(ProgramStartupTest, AnAnswerThatNeverEndsGivesTheFailureNoticeOnceTheLimitHasPassed) {
+    std::optional<TBackgroundWork> early;
+    {
+        TLocalHTTPSServer server(TLS_TRUSTED, 200, Answer);
+        server.DripForever(100ms);
+        early = SendGetHTTPEarly(server.BaseURL() + u"/api.init.php", 1s);
+        ASSERT_TRUE(early);
+
+        Create(server.BaseURL());
+
+        EXPECT_EQ(server.Received().size(), 1u);
+        EXPECT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
+        EXPECT_EQ(window->MTUSize(), 200);
+        EXPECT_TRUE(window->BtnStart->isEnabled());
+    }
+    // The request itself ends once the server is gone: no worker is left behind.
+    WaitUntilArrived(*early);
+}
+
+} // namespace
