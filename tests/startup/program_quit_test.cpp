@@ -1,6 +1,7 @@
-// A quit request while the start-up exchange waits. The terminating flag is program-wide
-// and stays set, so this test has a program of its own.
+// A quit request while the start-up exchange waits: for a request of its own, or for the
+// one sent before the window was built.
 #include "program_fixture.h"
+#include "startup/get_http.h"
 #include "startup/quit_watch.h"
 #include "startup/server_info.h"
 
@@ -9,25 +10,44 @@
 #include <QToolButton>
 #include <chrono>
 #include <semaphore>
+#include <thread>
 
 namespace {
 
-TEST_F(ProgramStartupTest, AQuitRequestDuringTheExchangeEndsItsWaitAndIsKept) {
+struct Quit {
+    const char* name;
+    bool requestSentEarly;
+};
+
+class ProgramQuitTest : public ProgramStartupTest, public testing::WithParamInterface<Quit> {};
+
+TEST_P(ProgramQuitTest, AQuitRequestDuringTheExchangeEndsItsWaitAndIsKept) {
+    SCOPED_TRACE(GetParam().name);
     WatchQuitRequests(*QCoreApplication::instance());
     // The server holds its answer back until the window exists, or for a long while should
     // the quit request fail to end the wait; then the answer's notice would show.
     std::binary_semaphore answer(0);
     TLocalHTTPSServer server(TLS_TRUSTED, 200, R"({"content":"n","mtu":"1400"})");
     server.SetBeforeAnswer([&answer] { answer.try_acquire_for(std::chrono::seconds(30)); });
+    if (GetParam().requestSentEarly) {
+        ASSERT_TRUE(SendGetHTTPEarly(server.BaseURL() + u"/api.init.php"));
+        while (server.Received().empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     QTimer::singleShot(0, PostQuitRequest);
 
     Create(server.BaseURL());
     answer.release();
 
     EXPECT_TRUE(ApplicationTerminated());
+    EXPECT_LE(server.Received().size(), 1u);
     EXPECT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
     EXPECT_TRUE(window->BtnStart->isEnabled());
     EXPECT_FALSE(window->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Quits, ProgramQuitTest,
+                         testing::Values(Quit{"while the window's own request waits", false},
+                                         Quit{"while the request sent early waits", true}));
 
 } // namespace
