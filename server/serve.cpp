@@ -3,6 +3,8 @@
 #include "request_log.h"
 #include "served_answers.h"
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <httplib.h>
 #include <iostream>
@@ -121,6 +123,7 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
     }
     LogLine("listening on https://" + config.address + ":" + std::to_string(port));
 
+    std::atomic<bool> listenEnded = false;
     std::thread signalThread([&] {
         for (;;) {
             int signal = 0;
@@ -129,9 +132,13 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
                 break;
             Reload(file, overrides, config, *answers);
         }
+        // stop() does nothing before the listening loop runs; an early SIGTERM waits for it.
+        while (!server.is_running() && !listenEnded)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         server.stop();
     });
     const bool listened = server.listen_after_bind();
+    listenEnded = true;
     pthread_kill(signalThread.native_handle(), SIGTERM); // when listening ended by itself
     signalThread.join();
     return listened ? 0 : ExitCannotListen;

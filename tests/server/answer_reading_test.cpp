@@ -55,6 +55,7 @@ class AnswerReadingTest : public testing::TestWithParam<Notice> {};
 // UTF-8 answer decode as EUC-KR, Korean and characters beyond the BMP depend on the
 // charset the rules pick, and a backslash before a quote could end the value early.
 TEST_P(AnswerReadingTest, TheProgramReadsBackTheOriginalText) {
+    SCOPED_TRACE(GetParam().name);
     const std::string option = "--blacklist \"목록 a.txt\" -5 C:\\dir\\";
     TServerConfig config;
     config.update = "https://example.org/새 버전?v=0.93";
@@ -95,6 +96,7 @@ class RefusedNoticeTest : public testing::TestWithParam<Refused> {};
 // The audit's notice "Caf\xE9\users" in code page 949 swallowed the backslash; such files
 // are refused, naming the file and where the fault is.
 TEST_P(RefusedNoticeTest, NamesTheFileAndTheByteOffset) {
+    SCOPED_TRACE(GetParam().name);
     TempFolder folder;
     TServerConfig config;
     config.notice = folder.Path() / "notice.txt";

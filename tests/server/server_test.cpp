@@ -120,6 +120,7 @@ class ServerRefusalTest : public ServerTest, public testing::WithParamInterface<
 
 // A start and a check refuse alike, with exit code 2 and the reason.
 TEST_P(ServerRefusalTest, StartAndCheckRefuseWithTheReason) {
+    SCOPED_TRACE(GetParam().name);
     WriteFile("notice.txt", QByteArray::fromStdString(GetParam().notice));
     const auto config = Config("notice = notice.txt\n" + GetParam().settings);
     auto message = GetParam().message;
