@@ -1,5 +1,7 @@
 #include "init_answer.h"
 
+#include "utf8_check.h"
+
 #include <cstdio>
 
 namespace {
@@ -11,7 +13,7 @@ void AppendUnitEscape(std::string& out, unsigned unit) {
 }
 
 // The code point of the UTF-8 sequence at `text[i]`, advancing `i` past it. The text has
-// been checked to be well-formed UTF-8.
+// been checked to be well-formed UTF-8 (Member).
 char32_t NextCodePoint(const std::string& text, size_t& i) {
     const auto lead = static_cast<unsigned char>(text[i++]);
     if (lead < 0x80)
@@ -60,6 +62,9 @@ std::string EscapeJSON(const std::string& text) {
 }
 
 std::string Member(const char* key, const std::string& value) {
+    if (const auto offset = FindInvalidUTF8(value))
+        throw EUnservableValue(std::string("the value of ") + key +
+                               " is not UTF-8 at byte offset " + std::to_string(*offset));
     if (!value.empty() && value.back() == '\\')
         throw EUnservableValue(std::string("the value of ") + key +
                                " ends in a backslash, which the client would read past");

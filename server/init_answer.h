@@ -21,7 +21,8 @@ public:
 // the client finds each value by the marker "key":" and the next unescaped quote.
 // The answer is ASCII alone, every other character a \uXXXX escape (a surrogate pair
 // above U+FFFF): the client picks its charset by looking at the text, and ASCII reads the
-// same under each. The values must be valid UTF-8 (see RequireUTF8).
-// Throws EUnservableValue for a value whose last character is a backslash: escaped it
-// ends in \\" and the client would take that quote for an escaped one.
+// same under each.
+// Throws EUnservableValue for a value that is not UTF-8, and for one whose last character
+// is a backslash: escaped it ends in \\" and the client would take that quote for an
+// escaped one.
 std::string BuildInitAnswer(const TInitValues& values);

@@ -1,5 +1,6 @@
 // The server's answers read back the way the program reads them: the charset rules of the
 // response decoding, then the marker search and the unescaping of the start-up exchange.
+#include "init_answer.h"
 #include "norr/http_decode.h"
 #include "norr/strings.h"
 #include "served_answers.h"
@@ -84,6 +85,16 @@ INSTANTIATE_TEST_SUITE_P(
         Notice{"beyond the BMP", "이모지 😀 and 𝄞 music"},
         Notice{"with escapes' look-alikes", "C:\\Users\\u0041 \\\"quoted\\\" \"content\":\"x\""},
         Notice{"control characters", std::string("tab\there\x01 nul\x00 end", 18)}));
+
+// Callers other than the configuration reader get the same guard.
+TEST(InitAnswerTest, RefusesAValueThatIsNotUTF8) {
+    try {
+        BuildInitAnswer({"", "", "-5 \xB0\xF8", ""});
+        FAIL() << "accepted";
+    } catch (const EUnservableValue& error) {
+        EXPECT_STREQ(error.what(), "the value of option is not UTF-8 at byte offset 3");
+    }
+}
 
 struct Refused {
     const char* name;
