@@ -19,6 +19,10 @@ public:
 
 // The JSON object of the four members, all strings, no white space after the colons:
 // the client finds each value by the marker "key":" and the next unescaped quote.
-// Throws EUnservableValue for a value whose last character is a backslash: escaped it
-// ends in \\" and the client would take that quote for an escaped one.
+// The answer is ASCII alone, every other character a \uXXXX escape (a surrogate pair
+// above U+FFFF): the client picks its charset by looking at the text, and ASCII reads the
+// same under each.
+// Throws EUnservableValue for a value that is not UTF-8, and for one whose last character
+// is a backslash: escaped it ends in \\" and the client would take that quote for an
+// escaped one.
 std::string BuildInitAnswer(const TInitValues& values);

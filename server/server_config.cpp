@@ -1,7 +1,11 @@
 #include "server_config.h"
 
+#include "client_version.h"
+#include "utf8_check.h"
+
 #include <charconv>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -35,7 +39,12 @@ void Apply(TServerConfig& config, const std::string& setting, const std::filesys
         config.notice = path();
     else if (key == "update")
         config.update = value;
-    else if (key == "option")
+    else if (key == "latest") {
+        if (!value.empty() && !ParseVersion(value))
+            throw EServerConfig(where + ": latest must be dotted numbers such as 0.93, not \"" +
+                                value + "\"");
+        config.latest = value;
+    } else if (key == "option")
         config.option = value;
     else if (key == "mtu")
         config.mtu = value;
@@ -55,9 +64,13 @@ void Apply(TServerConfig& config, const std::string& setting, const std::filesys
 
 TServerConfig LoadServerConfig(const std::filesystem::path& file,
                                const std::vector<std::string>& overrides) {
-    std::ifstream in(file);
-    if (!in)
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
         throw EServerConfig("cannot read the configuration file " + file.string());
+    std::ostringstream text;
+    text << stream.rdbuf();
+    RequireUTF8(text.str(), file.string());
+    std::istringstream in(text.str());
     TServerConfig config;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -66,8 +79,11 @@ TServerConfig LoadServerConfig(const std::filesystem::path& file,
             Apply(config, setting, file.parent_path(),
                   file.string() + ":" + std::to_string(number));
     }
-    for (const auto& setting : overrides)
-        Apply(config, setting, {}, "command line");
+    for (size_t i = 0; i < overrides.size(); ++i) {
+        const auto where = "command line setting " + std::to_string(i + 1);
+        RequireUTF8(overrides[i], where);
+        Apply(config, overrides[i], {}, where);
+    }
     if (config.cert.empty() || config.key.empty())
         throw EServerConfig("cert and key must name the certificate and its private key");
     return config;

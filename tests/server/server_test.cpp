@@ -1,127 +1,232 @@
-#include <QByteArray>
+// veilgate-server as a process: its answers, its log, its refusals, --check, and the
+// signals that reload and end it.
+#include "server_process.h"
+
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include <regex>
 #include <string>
 
 namespace {
 
 const std::string TlsDir = TLS_DIR;
 
-// A configuration folder of its own and veilgate-server run on it.
+// A configuration folder of its own.
 class ServerTest : public testing::Test {
 protected:
-    ~ServerTest() override {
-        server.kill();
-        server.waitForFinished();
-    }
-
     void WriteFile(const QString& name, const QByteArray& bytes) {
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
 
-    // Writes the configuration (with a free port and the test certificate) and starts
-    // the server on it.
-    void Start(const std::string& settings) {
+    // Writes the configuration, with a free port and the test certificate; its path.
+    QString Config(const std::string& settings) {
         const auto config = settings + "address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
                             "/server.crt\nkey = " + TlsDir + "/server.key\n";
         WriteFile("server.conf", QByteArray::fromStdString(config));
-        server.start(VEILGATE_SERVER_PROGRAM, {folder.filePath("server.conf")});
-        ASSERT_TRUE(server.waitForStarted());
-    }
-
-    // The port from the server's first line, once it listens.
-    int ListeningPort() {
-        while (!server.canReadLine())
-            if (!server.waitForReadyRead(10000))
-                return -1;
-        const auto line = server.readLine().trimmed();
-        return line.mid(line.lastIndexOf(':') + 1).toInt();
-    }
-
-    httplib::Result Get(int port, const std::string& path) {
-        httplib::SSLClient client("127.0.0.1", port);
-        client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
-        client.enable_server_certificate_verification(true);
-        return client.Get(path.c_str());
+        return folder.filePath("server.conf");
     }
 
     QTemporaryDir folder;
-    QProcess server;
 };
 
-TEST_F(ServerTest, AnswersTheFourValuesAsOneLineOfJsonStrings) {
-    WriteFile("notice.txt", "<B>공지</B> \"인용\" C:\\dir\tx\x01\r\n둘째 줄\n\n");
-    Start("# a comment\n"
-          "notice = notice.txt\n"
-          "update = https://example.org/new?v=1&x=2\n"
-          "option =  --blacklist \"a b.txt\" -5 \n"
-          "mtu = 1400\n");
-    const int port = ListeningPort();
+TEST_F(ServerTest, AnswersTheFourValuesInAsciiAlone) {
+    WriteFile("notice.txt", "<B>공지</B> \"인용\" C:\\dir\tx\x01\r\n둘째 줄 😀\n\n");
+    TServerProcess server({Config("# a comment\n"
+                                  "notice = notice.txt\n"
+                                  "update = https://example.org/new?v=1&x=2\n"
+                                  "option =  --blacklist \"a b.txt\" -5 \n"
+                                  "mtu = 1400\n")});
+    const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
 
-    const auto answer = Get(port, "/api.init.php");
+    const auto answer = GetAnswer(port, "0.92");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 200);
     EXPECT_EQ(answer->get_header_value("Content-Type"), "application/json; charset=utf-8");
-    EXPECT_EQ(answer->body, R"({"content":"<B>공지</B> \"인용\" C:\\dir\tx\u0001\r\n둘째 줄",)"
+    EXPECT_EQ(answer->get_header_value("Vary"), "User-Version");
+    EXPECT_EQ(answer->body, R"({"content":"<B>\uacf5\uc9c0</B> \"\uc778\uc6a9\" C:\\dir\tx)"
+                            R"(\u0001\r\n\ub458\uc9f8 \uc904 \ud83d\ude00",)"
                             R"("update":"https://example.org/new?v=1&x=2",)"
                             R"("option":"--blacklist \"a b.txt\" -5","mtu":"1400"})");
 }
 
 TEST_F(ServerTest, AnswersOtherPathsWith404AndLogsEveryRequest) {
-    Start("mtu = 1500\n");
-    const int port = ListeningPort();
+    TServerProcess server({Config("mtu = 1500\n")});
+    const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
 
-    const auto answer = Get(port, "/api.init.php");
+    const auto answer = GetAnswer(port, "0.92");
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->body, R"({"content":"","update":"","option":"","mtu":"1500"})");
     for (const auto* path : {"/", "/api.init.php/more", "/index.html"}) {
-        const auto other = Get(port, path);
+        const auto other = GetAnswer(port, "0.92", path);
         ASSERT_TRUE(other);
         EXPECT_EQ(other->status, 404) << path;
     }
+    const std::string expected[] = {"GET /api.init.php 200 51 User-Version=0.92 update=not-offered",
+                                    "GET / 404 0", "GET /api.init.php/more 404 0",
+                                    "GET /index.html 404 0"};
+    for (const auto& line : expected)
+        EXPECT_TRUE(
+            std::regex_match(server.NextLogLine(), std::regex("127\\.0\\.0\\.1:[0-9]+ " + line)))
+            << line;
+}
 
-    QByteArray log;
-    while (log.count('\n') < 4 && server.waitForReadyRead(10000))
-        log += server.readAll();
-    EXPECT_EQ(log.toStdString(),
-              "127.0.0.1 GET /api.init.php 200 51\n127.0.0.1 GET / 404 0\n"
-              "127.0.0.1 GET /api.init.php/more 404 0\n127.0.0.1 GET /index.html 404 0\n");
+struct Client {
+    std::optional<std::string> userVersion;
+    bool offered;
+    const char* logged;
+};
+
+// latest = 0.93: older clients, and those that do not say which version they are, get the
+// update; current ones an empty update. The log says which.
+TEST_F(ServerTest, OffersTheUpdateByTheClientsVersion) {
+    TServerProcess server({Config("update = https://example.org/v0.93\nlatest = 0.93\n")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    const Client clients[] = {
+        {"0.92", true, "User-Version=0.92 update=offered"},
+        {"0.93", false, "User-Version=0.93 update=not-offered"},
+        {"0.100", false, "User-Version=0.100 update=not-offered"},
+        {"0.93.1", false, "User-Version=0.93.1 update=not-offered"},
+        {std::nullopt, true, "User-Version=none update=offered"},
+        {"0.93-beta", true, "User-Version=\"0.93-beta\"(malformed) update=offered"},
+        {"\"0.93\"\x7f", true, "User-Version=\"?0.93??\"(malformed) update=offered"},
+    };
+    for (const auto& client : clients) {
+        const auto answer = GetAnswer(port, client.userVersion);
+        ASSERT_TRUE(answer);
+        const std::string update = client.offered ? "https://example.org/v0.93" : "";
+        EXPECT_EQ(answer->body,
+                  R"({"content":"","update":")" + update + R"(","option":"","mtu":""})")
+            << client.logged;
+        const auto line = server.NextLogLine();
+        EXPECT_TRUE(line.ends_with(client.logged)) << line;
+    }
 }
 
 struct Refusal {
-    const char* settings;
-    const char* notice;
-    const char* member;
+    const char* name;
+    std::string settings;
+    std::string notice;
+    std::string message; // "FOLDER/" stands for the configuration's folder
 };
 
 class ServerRefusalTest : public ServerTest, public testing::WithParamInterface<Refusal> {};
 
-// Escaped, a trailing backslash puts \\ before the closing quote, which the client's
-// marker search reads as an escaped quote; the server must not start with such a value.
-TEST_P(ServerRefusalTest, RefusesAValueEndingInABackslash) {
-    WriteFile("notice.txt", GetParam().notice);
-    Start(std::string("notice = notice.txt\n") + GetParam().settings);
-    ASSERT_TRUE(server.waitForFinished(10000));
-    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(server.exitCode(), 2);
-    const auto message = server.readAllStandardError().toStdString();
-    EXPECT_NE(
-        message.find(std::string("the value of ") + GetParam().member + " ends in a backslash"),
-        std::string::npos)
-        << message;
+// A start and a check refuse alike, with exit code 2 and the reason.
+TEST_P(ServerRefusalTest, StartAndCheckRefuseWithTheReason) {
+    SCOPED_TRACE(GetParam().name);
+    WriteFile("notice.txt", QByteArray::fromStdString(GetParam().notice));
+    const auto config = Config("notice = notice.txt\n" + GetParam().settings);
+    auto message = GetParam().message;
+    if (message.starts_with("FOLDER/"))
+        message.replace(0, 6, folder.path().toStdString());
+
+    TServerProcess server({config});
+    EXPECT_EQ(server.ExitCode(), 2);
+    EXPECT_NE(server.StandardError().find(message), std::string::npos) << message;
+    const auto check = RunServerProgram({"--check", config});
+    EXPECT_EQ(check.exitCode, 2);
+    EXPECT_NE(check.err.find(message), std::string::npos) << check.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, ServerRefusalTest,
-                         testing::Values(Refusal{"update = C:\\new\\\n", "", "update"},
-                                         Refusal{"option = -5 \\\n", "", "option"},
-                                         Refusal{"mtu = 1400\\\n", "", "mtu"},
-                                         Refusal{"", "<B>공지</B> \\\n", "content"}));
+// Escaped, a trailing backslash puts \\ before the closing quote, which the client's
+// marker search reads as an escaped quote. Bytes that are not UTF-8 would reach the
+// client as text of another charset.
+INSTANTIATE_TEST_SUITE_P(
+    Values, ServerRefusalTest,
+    testing::Values(
+        Refusal{"update ending in a backslash", "update = C:\\new\\\n", "",
+                "the value of update ends in a backslash"},
+        Refusal{"option ending in a backslash", "option = -5 \\\n", "",
+                "the value of option ends in a backslash"},
+        Refusal{"notice ending in a backslash", "", "<B>공지</B> \\\n",
+                "the value of content ends in a backslash"},
+        Refusal{"notice in Latin-1", "", "Caf\xE9\\users",
+                "FOLDER/notice.txt: not UTF-8 at byte offset 3"},
+        Refusal{"option in EUC-KR", "option = \xB0\xF8\n", "",
+                "FOLDER/server.conf: not UTF-8 at byte offset 29"},
+        Refusal{"malformed latest", "latest = 0.9x\n", "",
+                "FOLDER/server.conf:2: latest must be dotted numbers such as 0.93, not \"0.9x\""}));
+
+TEST_F(ServerTest, CheckSaysWhatWouldBeServedAndRendersTheNoticeAsThePreviewToolDoes) {
+    const QByteArray notice = "<B>공지</B>\n<FONT COLOR=\"clRed\">빨강</FONT> 😀\n";
+    WriteFile("notice.txt", notice);
+    const auto config =
+        Config("notice = notice.txt\nupdate = https://example.org/new\nlatest = 0.93\n");
+    const auto png = folder.filePath("check.png");
+
+    const auto check = RunServerProgram({"--check", config, "--preview", png});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_EQ(check.out,
+              config.toStdString() + ": ok; clients below 0.93 are offered the update\n");
+
+    QProcess tool;
+    tool.start(NOTICE_PREVIEW_TOOL, {folder.filePath("notice.txt"), folder.filePath("tool.png")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0);
+    QFile checked(png), rendered(folder.filePath("tool.png"));
+    ASSERT_TRUE(checked.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
+    const auto bytes = checked.readAll();
+    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+    EXPECT_EQ(bytes, rendered.readAll());
+}
+
+TEST_F(ServerTest, CheckRefusesACertificateWithoutItsKey) {
+    WriteFile("server.conf", QByteArray::fromStdString("cert = " + TlsDir + "/server.crt\nkey = " +
+                                                       TlsDir + "/ca.key\n"));
+    const auto check = RunServerProgram({"--check", folder.filePath("server.conf")});
+    EXPECT_EQ(check.exitCode, 2);
+    EXPECT_EQ(check.err, "veilgate-server: cannot use the certificate " + TlsDir +
+                             "/server.crt with the key " + TlsDir + "/ca.key\n");
+}
+
+// SIGHUP while a client keeps its connection: the same connection gets the new answer;
+// a faulty configuration is refused and the running answer stays; SIGTERM ends cleanly.
+TEST_F(ServerTest, ReloadsWithoutDroppingConnectionsAndKeepsTheRunningAnswerOnAFault) {
+    WriteFile("notice.txt", "first");
+    TServerProcess server({Config("notice = notice.txt\n")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_keep_alive(true);
+    const auto connectionOf = [](const std::string& line) {
+        return line.substr(0, line.find(' '));
+    };
+
+    auto answer = client.Get("/api.init.php");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, R"({"content":"first","update":"","option":"","mtu":""})");
+    const auto connection = connectionOf(server.NextLogLine());
+
+    WriteFile("notice.txt", "second");
+    ::kill(server.Pid(), SIGHUP);
+    EXPECT_EQ(server.NextLogLine(), "reloaded " + folder.filePath("server.conf").toStdString());
+    answer = client.Get("/api.init.php");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, R"({"content":"second","update":"","option":"","mtu":""})");
+    EXPECT_EQ(connectionOf(server.NextLogLine()), connection);
+
+    WriteFile("notice.txt", "th\xEErd");
+    ::kill(server.Pid(), SIGHUP);
+    EXPECT_EQ(server.NextLogLine(), "reload refused, the running configuration stays in force: " +
+                                        folder.filePath("notice.txt").toStdString() +
+                                        ": not UTF-8 at byte offset 2");
+    answer = client.Get("/api.init.php");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, R"({"content":"second","update":"","option":"","mtu":""})");
+    EXPECT_EQ(connectionOf(server.NextLogLine()), connection);
+
+    ::kill(server.Pid(), SIGTERM);
+    EXPECT_EQ(server.ExitCode(), 0);
+}
 
 } // namespace

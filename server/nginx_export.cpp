@@ -1,0 +1,105 @@
+#include "nginx_export.h"
+
+#include <fstream>
+
+namespace {
+
+// A number equal to `n` (digits without leading zeros), leading zeros allowed.
+std::string EqualNumber(const std::string& n) {
+    return n == "0" ? "0+" : "0*" + n;
+}
+
+// A number above `n`: more digits, or as many and higher at the first digit that differs.
+std::string GreaterNumber(const std::string& n) {
+    const auto m = n.size();
+    std::string pattern = "0*(?:[1-9][0-9]{" + std::to_string(m) + ",}";
+    for (size_t j = 0; j < m; ++j) {
+        if (n[j] == '9')
+            continue;
+        pattern += "|" + n.substr(0, j) + "[" + std::string(1, n[j] + 1) + "-9]";
+        if (j + 1 < m)
+            pattern += "[0-9]{" + std::to_string(m - j - 1) + "}";
+    }
+    return pattern + ")";
+}
+
+std::string EqualPrefix(const TVersion& latest, size_t count) {
+    std::string pattern;
+    for (size_t i = 0; i < count; ++i)
+        pattern += EqualNumber(latest[i]) + "[.]";
+    return pattern;
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush())
+        throw EServerConfig("cannot write " + file.string());
+}
+
+std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers& answers,
+                               const std::filesystem::path& folder) {
+    std::string map = "map $http_user_version $veilgate_answer {\n"
+                      "    # No header, a malformed one or an older version: the offer.\n"
+                      "    default " +
+                      std::string(OfferFileName) + ";\n";
+    if (answers.latest)
+        map += "    \"~" + VersionAtLeastPattern(*answers.latest) + "\" " + CurrentFileName + ";\n";
+    map += "}\n";
+    const auto absolute = [](const std::filesystem::path& path) {
+        return std::filesystem::absolute(path).lexically_normal().string();
+    };
+    return "# The start-up answers of veilgate-server, for nginx's http block.\n" + map +
+           "server {\n"
+           "    listen " +
+           config.address + ":" + std::to_string(config.port) +
+           " ssl;\n"
+           "    ssl_certificate " +
+           absolute(config.cert) +
+           ";\n"
+           "    ssl_certificate_key " +
+           absolute(config.key) +
+           ";\n"
+           "    keepalive_requests 1000;\n"
+           "    location = /api.init.php {\n"
+           "        alias " +
+           absolute(folder) +
+           "/$veilgate_answer;\n"
+           "        types { }\n"
+           "        default_type \"application/json; charset=utf-8\";\n"
+           "        # The answer depends on this header; caches must keep one per value.\n"
+           "        add_header Vary User-Version always;\n"
+           "        etag off;\n"
+           "    }\n"
+           "    location / {\n"
+           "        return 404;\n"
+           "    }\n"
+           "}\n";
+}
+
+} // namespace
+
+std::string VersionAtLeastPattern(const TVersion& latest) {
+    const std::string more = "(?:[.][0-9]+)*";
+    std::string pattern =
+        "^(?:" + EqualPrefix(latest, latest.size() - 1) + EqualNumber(latest.back()) + more;
+    for (size_t i = 0; i < latest.size(); ++i)
+        pattern += "|" + EqualPrefix(latest, i) + GreaterNumber(latest[i]) + more;
+    // Fewer numbers than `latest` are equal when the missing ones of `latest` are zeros.
+    for (size_t count = latest.size() - 1; count > 0 && latest[count] == "0"; --count)
+        pattern += "|" + EqualPrefix(latest, count - 1) + EqualNumber(latest[count - 1]);
+    return pattern + ")$";
+}
+
+void ExportStaticAnswers(const TServerConfig& config, const TServedAnswers& answers,
+                         const std::filesystem::path& folder) {
+    if (config.port == 0)
+        throw EServerConfig("the exported configuration needs a fixed port, not 0");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw EServerConfig("cannot make the folder " + folder.string() + ": " + error.message());
+    WriteFile(folder / OfferFileName, answers.offer);
+    WriteFile(folder / CurrentFileName, answers.current);
+    WriteFile(folder / NginxFileName, NginxConfiguration(config, answers, folder));
+}

@@ -1,0 +1,42 @@
+#include "served_answers.h"
+
+#include "init_answer.h"
+#include "utf8_check.h"
+
+#include <fstream>
+#include <sstream>
+
+std::string ReadNotice(const std::filesystem::path& file) {
+    if (file.empty())
+        return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw EServerConfig("cannot read the notice file " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    auto notice = text.str();
+    RequireUTF8(notice, file.string());
+    while (!notice.empty() && (notice.back() == '\n' || notice.back() == '\r'))
+        notice.pop_back();
+    return notice;
+}
+
+bool TServedAnswers::Offers(const std::optional<std::string>& userVersion) const {
+    return hasUpdate && (!latest || OffersUpdate(userVersion, *latest));
+}
+
+TServedAnswers LoadServedAnswers(const TServerConfig& config) {
+    TInitValues values{ReadNotice(config.notice), config.update, config.option, config.mtu};
+    TServedAnswers answers;
+    try {
+        answers.offer = BuildInitAnswer(values);
+        values.update.clear();
+        answers.current = BuildInitAnswer(values);
+    } catch (const EUnservableValue& error) {
+        throw EServerConfig(error.what());
+    }
+    answers.hasUpdate = !config.update.empty();
+    if (!config.latest.empty())
+        answers.latest = ParseVersion(config.latest);
+    return answers;
+}

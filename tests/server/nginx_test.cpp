@@ -1,0 +1,151 @@
+// The exported answers served by the real nginx: byte for byte what veilgate-server answers,
+// and read by the program pinned to the test CA.
+#include "program_fixture.h"
+#include "server_process.h"
+#include "startup/server_info.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string TlsDir = TLS_DIR;
+const QByteArray NoticeText = "<B>공지</B>: 이 안내는 EUC-KR 이 아닙니다 😀\n<U>둘째 줄</U>";
+
+// A port that was free a moment ago (nginx cannot be told to pick one).
+int FreePort() {
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(socket);
+    return ntohs(address.sin_port);
+}
+
+// nginx on the exported configuration, with every path of its own in `prefix`; ended and
+// waited for when the object dies.
+class TNginx {
+public:
+    TNginx(const QString& prefix, const QString& exported) {
+        QFile config(prefix + "/nginx.conf");
+        config.open(QIODevice::WriteOnly);
+        config.write(QString("pid %1/nginx.pid;\n"
+                             "error_log %1/error.log;\n"
+                             "worker_processes 1;\n"
+                             "events { worker_connections 64; }\n"
+                             "http {\n"
+                             "    access_log off;\n"
+                             "    client_body_temp_path %1/body;\n"
+                             "    proxy_temp_path %1/proxy;\n"
+                             "    fastcgi_temp_path %1/fastcgi;\n"
+                             "    uwsgi_temp_path %1/uwsgi;\n"
+                             "    scgi_temp_path %1/scgi;\n"
+                             "    include %2/veilgate-nginx.conf;\n"
+                             "}\n")
+                         .arg(prefix, exported)
+                         .toUtf8());
+        config.close();
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(NGINX_PROGRAM, {"-p", prefix, "-e", prefix + "/error.log", "-c",
+                                       prefix + "/nginx.conf", "-g", "daemon off;"});
+        FProcess.waitForStarted();
+    }
+    ~TNginx() {
+        FProcess.terminate();
+        if (!FProcess.waitForFinished(5000)) {
+            FProcess.kill();
+            FProcess.waitForFinished();
+        }
+    }
+    // Whether it answers on `port` within 10 s.
+    bool Answers(int port) {
+        for (int attempt = 0; attempt < 100 && FProcess.state() == QProcess::Running; ++attempt) {
+            if (GetAnswer(port, "0.92"))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    QString Output() { return FProcess.readAll(); }
+
+private:
+    QProcess FProcess;
+};
+
+class NginxTest : public ProgramStartupTest {
+protected:
+    void SetUp() override {
+        ProgramStartupTest::SetUp();
+        // nginx's workers drop root for nobody, who must reach the answers.
+        QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFile::ReadOther |
+                                                 QFile::ExeOther);
+        QFile notice(folder.filePath("notice.txt"));
+        notice.open(QIODevice::WriteOnly);
+        notice.write(NoticeText);
+        notice.close();
+        port = FreePort();
+        QFile config(folder.filePath("server.conf"));
+        config.open(QIODevice::WriteOnly);
+        config.write(QString("notice = notice.txt\nupdate = https://example.org/새 버전\n"
+                             "latest = 0.93\noption = -5 --set-ttl 5\nmtu = 1400\n"
+                             "address = 127.0.0.1\nport = %1\ncert = %2/server.crt\n"
+                             "key = %2/server.key\n")
+                         .arg(port)
+                         .arg(TlsDir.c_str())
+                         .toUtf8());
+        config.close();
+        const auto exported = RunServerProgram(
+            {"--export", folder.filePath("exported"), folder.filePath("server.conf")});
+        ASSERT_EQ(exported.exitCode, 0) << exported.err;
+        QDir(folder.path()).mkdir("nginx");
+    }
+
+    QTemporaryDir folder;
+    int port = 0;
+};
+
+TEST_F(NginxTest, ServesTheSameAnswersAsTheServerAndTheProgramShowsTheNotice) {
+    TNginx nginx(folder.filePath("nginx"), folder.filePath("exported"));
+    ASSERT_TRUE(nginx.Answers(port)) << nginx.Output().toStdString();
+    TServerProcess server({folder.filePath("server.conf"), "port=0"});
+    const int serverPort = server.ListeningPort();
+    ASSERT_GT(serverPort, 0);
+
+    for (const auto& version :
+         {std::optional<std::string>("0.92"), std::optional<std::string>("0.93"),
+          std::optional<std::string>(), std::optional<std::string>("0.93x")}) {
+        const auto fromNginx = GetAnswer(port, version);
+        const auto fromServer = GetAnswer(serverPort, version);
+        ASSERT_TRUE(fromNginx);
+        ASSERT_TRUE(fromServer);
+        const auto name = version.value_or("no version");
+        EXPECT_EQ(fromNginx->status, 200) << name;
+        EXPECT_EQ(fromNginx->body, fromServer->body) << name;
+        for (const char* header : {"Content-Type", "Vary"})
+            EXPECT_EQ(fromNginx->get_header_value(header), fromServer->get_header_value(header))
+                << name << " " << header;
+        const bool offered = fromNginx->body.find("example.org") != std::string::npos;
+        EXPECT_EQ(offered, version != "0.93") << name;
+    }
+    const auto elsewhere = GetAnswer(port, "0.92", "/index.html");
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->status, 404);
+
+    Create(u"https://127.0.0.1:" + QString::number(port).toStdU16String());
+    EXPECT_EQ(Notice(), QString::fromUtf8(NoticeText));
+    EXPECT_EQ(window->GoodByeDPI_Option(), u"-5 --set-ttl 5");
+    EXPECT_EQ(window->MTUSize(), 1400);
+    ASSERT_EQ(boxes.size(), 1u); // the update question, answered "No"
+    EXPECT_TRUE(boxes[0].Text.startsWith(QString::fromUtf16(UpdateQuestion).left(8)));
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "server_process.h"
+
+TServerProcess::TServerProcess(const QStringList& arguments) {
+    FProcess.start(VEILGATE_SERVER_PROGRAM, arguments);
+    FProcess.waitForStarted();
+}
+
+TServerProcess::~TServerProcess() {
+    if (FProcess.state() == QProcess::NotRunning)
+        return;
+    FProcess.terminate();
+    if (!FProcess.waitForFinished(5000)) {
+        FProcess.kill();
+        FProcess.waitForFinished();
+    }
+}
+
+int TServerProcess::ListeningPort() {
+    const auto line = QByteArray::fromStdString(NextLogLine());
+    if (!line.startsWith("listening on "))
+        return -1;
+    return line.mid(line.lastIndexOf(':') + 1).toInt();
+}
+
+std::string TServerProcess::NextLogLine() {
+    while (!FProcess.canReadLine())
+        if (!FProcess.waitForReadyRead(10000))
+            return {};
+    return FProcess.readLine().trimmed().toStdString();
+}
+
+int TServerProcess::ExitCode() {
+    if (!FProcess.waitForFinished(10000) || FProcess.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return FProcess.exitCode();
+}
+
+httplib::Result GetAnswer(int port, const std::optional<std::string>& userVersion,
+                          const std::string& path) {
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path(TLS_DIR "/ca.crt");
+    client.enable_server_certificate_verification(true);
+    httplib::Headers headers;
+    if (userVersion)
+        headers.emplace("User-Version", *userVersion);
+    return client.Get(path.c_str(), headers);
+}
+
+TRunResult RunServerProgram(const QStringList& arguments) {
+    QProcess process;
+    process.start(VEILGATE_SERVER_PROGRAM, arguments);
+    const bool ended = process.waitForFinished(30000);
+    if (!ended)
+        process.kill();
+    return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput().toStdString(),
+            process.readAllStandardError().toStdString()};
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+#include <httplib.h>
+#include <optional>
+#include <string>
+
+// veilgate-server run by a test; ended (and waited for) when the object dies.
+class TServerProcess {
+public:
+    explicit TServerProcess(const QStringList& arguments);
+    ~TServerProcess();
+
+    // The port from the "listening on" line, -1 when the server ended or stayed silent.
+    int ListeningPort();
+    // The log's next line, empty when none came within 10 s.
+    std::string NextLogLine();
+    // Waits for the end; the exit code, or -1 for a crash or no end within 10 s.
+    int ExitCode();
+    qint64 Pid() const { return FProcess.processId(); }
+    std::string StandardError() { return FProcess.readAllStandardError().toStdString(); }
+
+private:
+    QProcess FProcess;
+};
+
+// GET of `path` on 127.0.0.1:`port` over HTTPS, trusting only the test CA; `userVersion`
+// is sent as "User-Version" when given.
+httplib::Result GetAnswer(int port, const std::optional<std::string>& userVersion,
+                          const std::string& path = "/api.init.php");
+
+// The output and exit code of veilgate-server run to its end with `arguments`.
+struct TRunResult {
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+TRunResult RunServerProgram(const QStringList& arguments);
