@@ -163,8 +163,10 @@ private:
             FLayout.runs.push_back(std::move(run));
         }
         for (int thickness : ruleThicknesses) {
-            if (thickness > 0) {
-                FLayout.rules.push_back({FTop + height - thickness, thickness});
+            const int y = FTop + height - thickness;
+            // The line may start inside the box and end below it; so may its rule.
+            if (thickness > 0 && y < FInput.height && y + thickness > 0) {
+                FLayout.rules.push_back({y, thickness});
             }
         }
         FTop += height;

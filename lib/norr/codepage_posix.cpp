@@ -2,6 +2,7 @@
 #include "norr/codepage.h"
 #include "norr/errors.h"
 
+#include <climits>
 #include <memory>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -41,6 +42,13 @@ Converter OpenConverter(int32_t codePage) {
     return converter;
 }
 
+// ICU counts in 32 bits; a longer text is refused rather than cut short.
+int32_t Length(size_t size) {
+    if (size > static_cast<size_t>(INT32_MAX))
+        throw Exception("Text too long for a code page conversion");
+    return static_cast<int32_t>(size);
+}
+
 // ICU's own substitution writes U+001A where a page's substitution byte is SUB; the rule
 // here is U+FFFD for every byte sequence that forms no character.
 void SubstituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*,
@@ -59,12 +67,14 @@ std::u16string DecodeCodePage(std::string_view bytes, int32_t codePage) {
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setToUCallBack(converter.get(), SubstituteReplacementCharacter, nullptr, nullptr, nullptr,
                         &status);
-    // Every byte yields at most one UTF-16 code unit in these converters; +1 for safety.
-    std::u16string text(bytes.size() * 2 + 1, u'\0');
+    // Every byte yields at most one UTF-16 code unit in these converters; the room for
+    // two, +1, is for safety.
+    const int32_t byteCount = Length(bytes.size());
+    std::u16string text(static_cast<size_t>(Length(bytes.size() * 2 + 1)), u'\0');
     status = U_ZERO_ERROR;
-    int32_t length = ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
-                                   static_cast<int32_t>(text.size()), bytes.data(),
-                                   static_cast<int32_t>(bytes.size()), &status);
+    int32_t length =
+        ucnv_toUChars(converter.get(), reinterpret_cast<UChar*>(text.data()),
+                      static_cast<int32_t>(text.size()), bytes.data(), byteCount, &status);
     if (U_FAILURE(status))
         throw Exception(std::string("Code page conversion failed: ") + u_errorName(status));
     text.resize(static_cast<size_t>(length));
@@ -72,13 +82,13 @@ std::u16string DecodeCodePage(std::string_view bytes, int32_t codePage) {
 }
 
 std::u16string DecodeUTF8(std::string_view bytes) {
+    const int32_t byteCount = Length(bytes.size());
     std::u16string text(bytes.size(), u'\0');
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
     // A substitution character of -1 makes every ill-formed sequence an error.
-    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(text.data()), static_cast<int32_t>(text.size()),
-                         &length, bytes.data(), static_cast<int32_t>(bytes.size()), -1, nullptr,
-                         &status);
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(text.data()), byteCount, &length, bytes.data(),
+                         byteCount, -1, nullptr, &status);
     if (U_FAILURE(status) && status != U_STRING_NOT_TERMINATED_WARNING)
         throw Exception("No mapping for the Unicode character exists in the target multi-byte "
                         "code page");
@@ -92,12 +102,13 @@ std::string EncodeCodePage(std::u16string_view text, int32_t codePage) {
     if (codePage != CodePageUTF8)
         ucnv_setSubstChars(converter.get(), "?", 1, &status);
     status = U_ZERO_ERROR;
-    std::string bytes(static_cast<size_t>(UCNV_GET_MAX_BYTES_FOR_STRING(
-                          text.size(), ucnv_getMaxCharSize(converter.get()))),
-                      '\0');
-    int32_t length = ucnv_fromUChars(
-        converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
-        reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()), &status);
+    const int32_t unitCount = Length(text.size());
+    // ICU's UCNV_GET_MAX_BYTES_FOR_STRING, counted without its 32-bit overflow.
+    const size_t room = (text.size() + 10) * ucnv_getMaxCharSize(converter.get());
+    std::string bytes(static_cast<size_t>(Length(room)), '\0');
+    int32_t length =
+        ucnv_fromUChars(converter.get(), bytes.data(), static_cast<int32_t>(bytes.size()),
+                        reinterpret_cast<const UChar*>(text.data()), unitCount, &status);
     if (U_FAILURE(status))
         throw Exception(std::string("Code page conversion failed: ") + u_errorName(status));
     bytes.resize(static_cast<size_t>(length));

@@ -39,7 +39,11 @@ std::string InflateGzip(std::string_view compressed) {
         result = inflate(&stream, Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END)
             ThrowCorrupt(stream);
-        data.append(chunk, sizeof chunk - stream.avail_out);
+        const size_t produced = sizeof chunk - stream.avail_out;
+        if (produced > MaxInflatedSize - data.size())
+            throw Exception("The gzip content inflates to more than " +
+                            std::to_string(MaxInflatedSize / (1024 * 1024)) + " MiB");
+        data.append(chunk, produced);
         // No input left and no output made: the stream was cut short.
         if (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
             ThrowCorrupt(stream);

@@ -54,7 +54,8 @@ public:
     void SetAcceptEncoding(std::u16string_view value);
     std::u16string AcceptLanguage() const;
     void SetAcceptLanguage(std::u16string_view value);
-    // Milliseconds allowed for establishing a connection.
+    // Milliseconds allowed for establishing a connection; resolving the name is not counted.
+    // Once connected, each wait for data may last 60 s.
     int32_t ConnectionTimeOut() const;
     void SetConnectionTimeOut(int32_t milliseconds);
     // Empty: each form of Get sends its own default.

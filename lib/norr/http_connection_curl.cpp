@@ -1,9 +1,11 @@
 // The HTTP stack over libcurl: one easy handle per connection object, so that connections
 // and the cookie engine carry over from one request to the next.
 #include "norr/codepage.h"
+#include "norr/curl_exchange_watch.h"
 #include "norr/http.h"
 #include "norr/http_connection.h"
 
+#include <climits>
 #include <curl/curl.h>
 #include <memory>
 
@@ -38,11 +40,6 @@ template <typename Value> void SetOption(CURL* curl, CURLoption option, Value va
     if (code != CURLE_OK)
         throw EHTTPClient(std::string("Could not configure the request: ") +
                           curl_easy_strerror(code));
-}
-
-size_t AppendBody(char* data, size_t size, size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
 }
 
 HeaderList CurlHeaders(const HeaderTable& headers) {
@@ -92,7 +89,7 @@ void TrustOnlyCertificates(std::string pemBundle) {
 
 struct HTTPConnection::Handle {
     std::unique_ptr<CURL, EasyCleanup> curl;
-    std::string body; // of the exchange in progress
+    CurlExchangeWatch watch;
     char error[CURL_ERROR_SIZE] = {};
 
     // The handle is made on first use, so a failure to make it fails a request.
@@ -111,14 +108,22 @@ CURL* HTTPConnection::Handle::Curl() {
     CURL* c = made.get();
     SetOption(c, CURLOPT_NOSIGNAL, 1L);
     SetOption(c, CURLOPT_ERRORBUFFER, error);
-    SetOption(c, CURLOPT_WRITEFUNCTION, AppendBody);
-    SetOption(c, CURLOPT_WRITEDATA, static_cast<void*>(&body));
+    void* watching = &watch;
+    SetOption(c, CURLOPT_WRITEFUNCTION, CurlExchangeWatch::Receive);
+    SetOption(c, CURLOPT_WRITEDATA, watching);
+    // The watch keeps the time limits; curl's own connection limit would count name resolution.
+    SetOption(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(INT_MAX));
+    SetOption(c, CURLOPT_SOCKOPTFUNCTION, CurlExchangeWatch::BeforeConnecting);
+    SetOption(c, CURLOPT_SOCKOPTDATA, watching);
+    SetOption(c, CURLOPT_PREREQFUNCTION, CurlExchangeWatch::Connected);
+    SetOption(c, CURLOPT_PREREQDATA, watching);
+    SetOption(c, CURLOPT_XFERINFOFUNCTION, CurlExchangeWatch::Progress);
+    SetOption(c, CURLOPT_XFERINFODATA, watching);
+    SetOption(c, CURLOPT_NOPROGRESS, 0L);
     // Only the web's own schemes, for the request and any redirect target.
     SetOption(c, CURLOPT_PROTOCOLS_STR, "http,https");
     SetOption(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     SetOption(c, CURLOPT_COOKIEFILE, ""); // the cookie engine, in memory only
-    // A transfer below one byte a second for the stall limit fails.
-    SetOption(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     ApplyTrustedCertificates(c);
     curl = std::move(made);
     return c;
@@ -134,8 +139,6 @@ void HTTPConnection::Handle::ApplyRequest(const HTTPRequest& request,
     } else {
         SetOption(c, CURLOPT_HTTPGET, 1L);
     }
-    SetOption(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectionTimeOutMs));
-    SetOption(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.stallLimit.count()));
     if (settings.proxy)
         ApplyProxy(c, *settings.proxy);
 }
@@ -152,7 +155,7 @@ HTTPResponse HTTPConnection::Handle::Response() {
     long statusCode = 0;
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &statusCode);
     response.statusCode = static_cast<int32_t>(statusCode);
-    response.body = std::move(body);
+    response.body = std::move(watch.body);
     response.contentType = Header("Content-Type");
     response.contentEncoding = Header("Content-Encoding");
     curl_header* cookie = nullptr;
@@ -173,12 +176,16 @@ HTTPHop HTTPConnection::Exchange(const HTTPRequest& request, const HTTPSettings&
     CURL* c = FHandle->curl.get();
     HeaderList headers = CurlHeaders(settings.headers);
     SetOption(c, CURLOPT_HTTPHEADER, headers.get());
-    FHandle->body.clear();
+    FHandle->watch.Start(settings);
     FHandle->error[0] = '\0';
     CURLcode code = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr); // the list dies with this call
-    if (code != CURLE_OK)
-        throw EHTTPClient(FHandle->error[0] ? FHandle->error : curl_easy_strerror(code));
+    if (code != CURLE_OK) {
+        const char* failure = FHandle->watch.failure;
+        throw EHTTPClient(failure[0]          ? failure
+                          : FHandle->error[0] ? FHandle->error
+                                              : curl_easy_strerror(code));
+    }
 
     HTTPHop hop;
     hop.response = FHandle->Response();

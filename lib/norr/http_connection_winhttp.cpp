@@ -173,6 +173,9 @@ std::string ReadBody(HINTERNET request) {
         Check(WinHttpReadData(request, buffer, sizeof buffer, &got), "Receiving the response");
         if (got == 0)
             return body;
+        if (got > MaxBodySize - body.size())
+            throw EHTTPClient("The response body is larger than " +
+                              std::to_string(MaxBodySize / (1024 * 1024)) + " MiB");
         body.append(buffer, got);
     }
 }
@@ -198,7 +201,7 @@ void ApplySettings(HINTERNET request, const HTTPSettings& settings, bool secure)
         WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects),
         "Configuring the request");
     // Name resolution has no limit; sending and each wait for data have the stall limit.
-    const int transferMs = static_cast<int>(settings.stallLimit.count() * 1000);
+    const int transferMs = static_cast<int>(settings.stallLimit.count());
     Check(WinHttpSetTimeouts(request, 0, settings.connectionTimeOutMs, transferMs, transferMs),
           "Setting the time-outs");
     if (settings.proxy)

@@ -34,11 +34,12 @@ struct HTTPProxy {
 // What a client applies to each of its requests.
 struct HTTPSettings {
     HeaderTable headers;
-    int32_t connectionTimeOutMs = 60000; // establishing the connection only
+    // Establishing the connection only, not resolving the name; 0 or less: no limit.
+    int32_t connectionTimeOutMs = 60000;
     bool handleRedirects = true;
     std::optional<HTTPProxy> proxy; // none: the system's proxy configuration
-    // A transfer that receives nothing for this long fails.
-    std::chrono::seconds stallLimit{60};
+    // A transfer that receives nothing for this long, in any one wait, fails.
+    std::chrono::milliseconds stallLimit{60000};
 };
 
 } // namespace norr

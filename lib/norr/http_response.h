@@ -7,6 +7,9 @@
 
 namespace norr {
 
+// Far above any real answer; a longer body fails the request.
+inline constexpr size_t MaxBodySize = 16 * 1024 * 1024;
+
 struct HTTPCookie {
     std::u16string name;
     std::u16string value;

@@ -1,6 +1,8 @@
 #include "http_test_server.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace test {
 
@@ -42,6 +44,15 @@ HttpTestServer::HttpTestServer() {
             WaitUntilReleased();
             return false;
         });
+    });
+    FLoopback.Handle("/drip", [](const httplib::Request& request, httplib::Response& response) {
+        const int bytes = std::stoi(request.get_param_value("bytes"));
+        const auto every = std::chrono::milliseconds(std::stoi(request.get_param_value("every")));
+        response.set_content_provider(static_cast<size_t>(bytes), "text/plain",
+                                      [every](size_t, size_t, httplib::DataSink& sink) {
+                                          std::this_thread::sleep_for(every);
+                                          return sink.write(".", 1);
+                                      });
     });
     FLoopback.Start();
 }

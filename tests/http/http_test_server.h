@@ -22,6 +22,7 @@ struct CannedResponse {
 //   /canned                        the canned response
 //   /compressible                  Korean text that the server compresses when offered gzip
 //   /stall                         the headers, then nothing until ReleaseStalled
+//   /drip?bytes=N&every=MS         the headers, then N bytes "." one every MS milliseconds
 class HttpTestServer {
 public:
     HttpTestServer();

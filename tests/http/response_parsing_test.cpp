@@ -1,9 +1,9 @@
+#include "gzip_data.h"
 #include "norr/errors.h"
 #include "norr/gzip.h"
 #include "norr/http_response.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 namespace {
 
@@ -42,31 +42,17 @@ TEST(SetCookie, GivesNameAndValueWithoutAttributes) {
     EXPECT_EQ(cookie.value, u"a=b");
 }
 
-std::string Gzip(const std::string& data) {
-    z_stream stream{};
-    deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-    std::string compressed(deflateBound(&stream, data.size()) + 32, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    stream.avail_in = static_cast<uInt>(data.size());
-    stream.next_out = reinterpret_cast<Bytef*>(compressed.data());
-    stream.avail_out = static_cast<uInt>(compressed.size());
-    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
-    compressed.resize(stream.total_out);
-    deflateEnd(&stream);
-    return compressed;
-}
-
 TEST(Gzip, InflatesBeyondOneBuffer) {
     std::string data;
     for (int i = 0; data.size() < 300000; ++i)
         data += std::to_string(i * 7919) + ",";
-    std::string inflated = norr::InflateGzip(Gzip(data));
+    std::string inflated = norr::InflateGzip(test::Gzip(data));
     ASSERT_EQ(inflated.size(), data.size());
     EXPECT_EQ(inflated, data);
 }
 
 TEST(Gzip, CorruptOrCutShortThrows) {
-    std::string compressed = Gzip(std::string(1000, 'a'));
+    std::string compressed = test::Gzip(std::string(1000, 'a'));
     EXPECT_THROW(norr::InflateGzip(compressed.substr(0, compressed.size() - 4)), norr::Exception);
     EXPECT_THROW(norr::InflateGzip(compressed.substr(0, 10)), norr::Exception);
     std::string badChecksum = compressed;

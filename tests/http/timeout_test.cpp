@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <regex>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -61,21 +60,31 @@ TEST(TimeOut, ConnectingLongerThanTheConnectionTimeOutFails) {
     std::u16string message =
         http.Get(test::Utf16("http://127.0.0.1:" + std::to_string(listener.Port()) + "/"));
     EXPECT_EQ(http.StatusCode(), -1);
-    // The client's own wording, "... after N ms: Timeout was reached", shows which limit hit:
-    // the one set here, not the minute of the default.
-    std::string text(message.begin(), message.end());
-    std::smatch elapsed;
-    ASSERT_TRUE(std::regex_search(text, elapsed, std::regex("after ([0-9]+) ms.*Timeout"))) << text;
-    EXPECT_LT(std::stoi(elapsed[1]), 60000);
+    // The wording names the limit that hit: the one set here, not the minute of the default.
+    EXPECT_EQ(message, u"Connection timed out after 200 ms");
 }
 
-// The stall limit is 60 seconds in use; the mechanism is the same with one.
+// The stall limit is a minute in use; the mechanism is the same with a second or two.
 TEST(TimeOut, ATransferThatStallsFails) {
     norr::HTTPTransport transport;
     transport.Settings().stallLimit = std::chrono::seconds(1);
-    EXPECT_THROW(transport.Send({norr::HTTPMethod::Get, test::Server().Url("/stall"), {}}),
-                 norr::EHTTPClient);
+    try {
+        transport.Send({norr::HTTPMethod::Get, test::Server().Url("/stall"), {}});
+        ADD_FAILURE() << "a stalled transfer went on";
+    } catch (const norr::EHTTPClient& failure) {
+        EXPECT_STREQ(failure.what(), "Operation timed out: nothing received for 1000 ms");
+    }
     test::Server().ReleaseStalled();
+}
+
+// Slower than a byte a second on average, but no single wait reaches the limit.
+TEST(TimeOut, ASlowTransferWhoseEveryWaitIsShorterThanTheLimitArrives) {
+    norr::HTTPTransport transport;
+    transport.Settings().stallLimit = std::chrono::seconds(2);
+    const norr::HTTPResponse response =
+        transport.Send({norr::HTTPMethod::Get, test::Server().Url("/drip?bytes=3&every=1200"), {}});
+    EXPECT_EQ(response.statusCode, 200);
+    EXPECT_EQ(response.body, "...");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // lack a whole cpp-httplib (and so the shared behaviour tests).
 #include "norr/codepage.h"
 #include "norr/http.h"
+#include "norr/http_response.h"
 
 #include <winsock2.h>
 
@@ -167,6 +168,23 @@ TEST(WinHTTPTest, FollowsFiveRedirectsWithTheirCookiesAndFailsOnTheSixth) {
 
     EXPECT_FALSE(http.Get(server.Url("/hop/6")).empty());
     EXPECT_EQ(http.StatusCode(), -1);
+}
+
+// A body longer than any real answer fails like a broken transfer; one at the limit arrives.
+TEST(WinHTTPTest, BodiesUpToTheLimitArriveAndLongerOnesFail) {
+    for (const size_t size : {norr::MaxBodySize, norr::MaxBodySize + 1}) {
+        SocketServer server(
+            [size](const RawRequest&) { return Response("200 OK", "", std::string(size, 'a')); });
+        norr::THTTP http;
+        const std::u16string answer = http.Get(server.Url("/big"));
+        // Sizes before contents: a 16 MiB answer is no message to print.
+        const bool fits = size == norr::MaxBodySize;
+        ASSERT_EQ(http.StatusCode(), fits ? 200 : -1);
+        if (fits)
+            EXPECT_EQ(answer.size(), size);
+        else
+            EXPECT_EQ(answer, u"The response body is larger than 16 MiB");
+    }
 }
 
 bool UnderWine() {
