@@ -44,10 +44,11 @@ private:
 
 class TChildProcess {
 public:
-    // Starts the program that the command line's first token names, with the rest as its
-    // arguments, never through a shell; hidden, detached from our terminal, in our folder and
-    // environment. Throws ELaunchError.
-    explicit TChildProcess(std::u16string_view commandLine);
+    // Starts exactly the given program, never one found by parsing the command line and never
+    // through a shell; the command line is what the program is told, its first token standing
+    // for the program's name and the rest being its arguments. Hidden, detached from our
+    // terminal, in our folder and environment. Throws ELaunchError.
+    TChildProcess(std::u16string_view program, std::u16string_view commandLine);
     // Ends and reaps a child that still runs.
     ~TChildProcess();
     TChildProcess(const TChildProcess&) = delete;
@@ -55,13 +56,14 @@ public:
 
     // Blocks until the child has ended or the interrupt is raised.
     void WaitForEnd(const TInterrupt& interrupt);
-    // Ends the child outright, without a chance to clean up, and reaps it; once it has been
-    // reaped, does nothing.
+    // Ends the child outright, without a chance to clean up, together with the processes it
+    // started (on Windows those go at the latest with this object), and reaps it; once it has
+    // been reaped, does nothing.
     void Terminate() noexcept;
-    // Reads and discards the child's output until the stream ends or StopDraining is called.
-    // Meant for a thread of its own.
+    // Reads and discards the child's output until the stream ends or StopDraining is called,
+    // whoever else still holds the stream's writing end. Meant for a thread of its own.
     void DrainOutput() noexcept;
-    // Makes DrainOutput return; any thread.
+    // Makes DrainOutput return, also when it has not begun yet; any thread.
     void StopDraining() noexcept;
 
 private:

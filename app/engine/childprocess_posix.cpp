@@ -1,4 +1,6 @@
-// Linux side of the child-process seam: fork and exec with pipes, a pidfd to wait on.
+// Linux side of the child-process seam: fork and exec with pipes, a pidfd to wait on. The child
+// leads a process group of its own, and where we may, it is also the first process of a PID
+// namespace of its own, so that nothing it starts survives its end.
 
 #include "engine/childprocess.h"
 #include "norr/cmdline.h"
@@ -10,6 +12,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -75,16 +78,24 @@ bool Readable(int fd, int timeoutMs) noexcept {
 }
 
 // The argument vector as the child's exec wants it, prepared before fork: the child may not
-// allocate.
+// allocate. Its first entry is the program itself; the rest are the command line's words after
+// the program's name. The program's own quoted name is recognised whole, so that a quote in its
+// folder cannot shift words of the path into the arguments.
 class TArgv {
 public:
-    explicit TArgv(std::u16string_view commandLine) {
+    TArgv(std::u16string_view program, std::u16string_view commandLine) {
         // A command line ends at its first NUL, as it does for the system's own process start.
         commandLine = commandLine.substr(0, commandLine.find(u'\0'));
-        for (const std::u16string& argument : norr::SplitCommandLine(commandLine))
-            FStrings.push_back(norr::EncodeCodePage(argument, norr::CodePageUTF8));
-        if (FStrings.empty())
-            FStrings.emplace_back();
+        std::u16string line(commandLine);
+        const std::u16string quotedProgram = u"\"" + std::u16string(program) + u"\"";
+        if (line.starts_with(quotedProgram))
+            line.replace(0, quotedProgram.size(), u"\"\"");
+        std::vector<std::u16string> words = norr::SplitCommandLine(line);
+        if (words.empty())
+            words.emplace_back();
+        words.front() = program;
+        for (const std::u16string& word : words)
+            FStrings.push_back(norr::EncodeCodePage(word, norr::CodePageUTF8));
         for (std::string& text : FStrings)
             FPointers.push_back(text.data());
         FPointers.push_back(nullptr);
@@ -97,8 +108,8 @@ private:
 };
 
 struct TChildPlan {
-    pid_t Parent;
     int Input;
+    int InputWriteEnd; // our end of the input pipe: it hangs up when we are gone
     int Output;
     int ErrorReport;
     char* const* Argv;
@@ -108,11 +119,15 @@ struct TChildPlan {
 // gone and may have held any lock.
 [[noreturn]] void RunChild(const TChildPlan& plan) noexcept {
     setsid();
-    // Dies with the thread that started it, which lives until the child is reaped: an engine
-    // never outlives a killed program.
+    // Dies with the thread that started it, which lives until the child is reaped. In a
+    // namespace of its own its end takes every process it started along; without one, only
+    // itself. The kernel drops this wish when the file is setuid or has file capabilities and
+    // we are not root.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != plan.Parent)
-        _exit(127);
+    close(plan.InputWriteEnd);
+    pollfd input{plan.Input, POLLIN, 0};
+    if (poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0)
+        _exit(127); // we died before the wish was made
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -130,6 +145,16 @@ struct TChildPlan {
     while (write(plan.ErrorReport, &error, sizeof error) < 0 && errno == EINTR) {
     }
     _exit(127);
+}
+
+// Like fork, but the child is the first process of a new PID namespace; where that is not allowed
+// (no CAP_SYS_ADMIN), a plain fork. The raw call skips the C library's fork handlers, which the
+// child, keeping to async-signal-safe calls until exec, does not need.
+pid_t ForkIntoOwnNamespace() noexcept {
+    const long pid = syscall(SYS_clone, CLONE_NEWPID | SIGCHLD, nullptr, nullptr, nullptr, 0);
+    if (pid >= 0)
+        return static_cast<pid_t>(pid);
+    return fork();
 }
 
 } // namespace
@@ -164,15 +189,16 @@ struct TChildProcess::TImpl {
     bool Reaped = false;
 };
 
-TChildProcess::TChildProcess(std::u16string_view commandLine) : FImpl(std::make_unique<TImpl>()) {
-    const TArgv argv(commandLine);
+TChildProcess::TChildProcess(std::u16string_view program, std::u16string_view commandLine)
+    : FImpl(std::make_unique<TImpl>()) {
+    const TArgv argv(program, commandLine);
     TPipe input = MakePipe();
     TPipe output = MakePipe();
     TPipe errorReport = MakePipe();
 
-    const TChildPlan plan{getpid(), input.Read.Get(), output.Write.Get(), errorReport.Write.Get(),
-                          argv.Get()};
-    const pid_t pid = fork();
+    const TChildPlan plan{input.Read.Get(), input.Write.Get(), output.Write.Get(),
+                          errorReport.Write.Get(), argv.Get()};
+    const pid_t pid = ForkIntoOwnNamespace();
     if (pid < 0)
         throw ELaunchError(ELaunchError::TStage::Process, SystemText(errno));
     if (pid == 0)
@@ -203,11 +229,14 @@ TChildProcess::~TChildProcess() {
 void TChildProcess::WaitForEnd(const TInterrupt& interrupt) {
     const int interruptFd = interrupt.FImpl->Pipe.Read.Get();
     if (FImpl->ProcessFd.Get() < 0) {
+        // Not reaped here: until Terminate, its process group cannot be taken by another.
+        siginfo_t ended{};
         while (!Readable(interruptFd, 100)) {
-            if (waitpid(FImpl->Pid, nullptr, WNOHANG) == FImpl->Pid) {
-                FImpl->Reaped = true;
+            ended.si_pid = 0;
+            if (waitid(P_PID, static_cast<id_t>(FImpl->Pid), &ended, WEXITED | WNOHANG | WNOWAIT) ==
+                    0 &&
+                ended.si_pid == FImpl->Pid)
                 return;
-            }
         }
         return;
     }
@@ -219,7 +248,8 @@ void TChildProcess::WaitForEnd(const TInterrupt& interrupt) {
 void TChildProcess::Terminate() noexcept {
     if (FImpl->Reaped)
         return;
-    kill(FImpl->Pid, SIGKILL);
+    // Also when the child has ended by itself: what it started in its group goes with it.
+    kill(-FImpl->Pid, SIGKILL);
     while (waitpid(FImpl->Pid, nullptr, 0) < 0 && errno == EINTR) {
     }
     FImpl->Reaped = true;

@@ -1,14 +1,13 @@
-// Windows side of the child-process seam: anonymous pipes, CreateProcessW with an explicit list
-// of inherited handles, and a job object that ends the child with the program.
+// Windows side of the child-process seam: pipes, CreateProcessW with the program named and an
+// explicit list of inherited handles, and a job object that ends the child with the program.
 
 #include "engine/childprocess.h"
-#include "norr/cmdline.h"
 #include "norr/codepage.h"
 
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +70,26 @@ TPipe MakePipe() {
     return TPipe{THandle(read), THandle(write)};
 }
 
+// The output pipe: a named pipe whose reading end is read overlapped, so that a stop request
+// wakes the reader wherever it is, even while some descendant of the child still holds the
+// writing end; the child's end is an ordinary blocking handle.
+TPipe MakeOutputPipe() {
+    static std::atomic<unsigned> serial = 0;
+    const std::wstring name = L"\\\\.\\pipe\\veilgate-output-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(serial++);
+    THandle read(CreateNamedPipeW(
+        name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 64 * 1024, 0, nullptr));
+    if (read.Get() == INVALID_HANDLE_VALUE)
+        Fail(ELaunchError::TStage::Pipe);
+    THandle write(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (write.Get() == INVALID_HANDLE_VALUE)
+        Fail(ELaunchError::TStage::Pipe);
+    return TPipe{std::move(read), std::move(write)};
+}
+
 THandle MakeEvent() {
     HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (event == nullptr)
@@ -128,15 +147,6 @@ void MakeInheritable(const THandle& handle) {
         Fail(ELaunchError::TStage::Pipe);
 }
 
-// The program that the command line's first token names; CreateProcessW gets it explicitly, so
-// a path with blanks is never guessed at piece by piece.
-std::wstring ProgramOf(std::u16string_view commandLine) {
-    const std::vector<std::u16string> tokens = norr::SplitCommandLine(commandLine);
-    if (tokens.empty())
-        return {};
-    return {tokens.front().begin(), tokens.front().end()};
-}
-
 } // namespace
 
 struct TInterrupt::TImpl {
@@ -165,16 +175,16 @@ struct TChildProcess::TImpl {
     THandle Output;
     bool Ended = false;
 
-    std::mutex DrainLock;
-    THandle DrainThread; // the thread inside DrainOutput, for StopDraining to wake
-    std::atomic<bool> DrainStopped = false;
+    THandle ReadDone = MakeEvent();
+    THandle DrainStop = MakeEvent(); // stays set once raised, so no stop request is missed
 };
 
-TChildProcess::TChildProcess(std::u16string_view commandLine) : FImpl(std::make_unique<TImpl>()) {
+TChildProcess::TChildProcess(std::u16string_view program, std::u16string_view commandLine)
+    : FImpl(std::make_unique<TImpl>()) {
     // A command line ends at its first NUL, as it does for the system's own process start.
     commandLine = commandLine.substr(0, commandLine.find(u'\0'));
     TPipe input = MakePipe();
-    TPipe output = MakePipe();
+    TPipe output = MakeOutputPipe();
     MakeInheritable(input.Read);
     MakeInheritable(output.Write);
     const TInheritedHandles inherited({input.Read.Get(), output.Write.Get()});
@@ -189,11 +199,12 @@ TChildProcess::TChildProcess(std::u16string_view commandLine) : FImpl(std::make_
     startup.StartupInfo.hStdError = output.Write.Get();
     startup.lpAttributeList = inherited.Get();
 
-    const std::wstring program = ProgramOf(commandLine);
+    // Named explicitly, so the system never picks a program out of the command line.
+    const std::wstring application(program.begin(), program.end());
     std::wstring line(commandLine.begin(), commandLine.end());
     PROCESS_INFORMATION started{};
     // Suspended until it is in the job, so that not even its first instant is outside it.
-    if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
                         CREATE_NEW_CONSOLE | CREATE_SUSPENDED | NORMAL_PRIORITY_CLASS |
                             EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
                         nullptr, nullptr, &startup.StartupInfo, &started))
@@ -229,27 +240,30 @@ void TChildProcess::Terminate() noexcept {
 }
 
 void TChildProcess::DrainOutput() noexcept {
-    {
-        std::lock_guard lock(FImpl->DrainLock);
-        HANDLE self = nullptr;
-        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &self, 0,
-                        FALSE, DUPLICATE_SAME_ACCESS);
-        FImpl->DrainThread.Reset(self);
-    }
+    const HANDLE output = FImpl->Output.Get();
+    const HANDLE waits[2] = {FImpl->ReadDone.Get(), FImpl->DrainStop.Get()};
     char buffer[16384];
-    DWORD got = 0;
-    // Ends when the child's end of the pipe is gone with the child, or when StopDraining
-    // cancels the read.
-    while (!FImpl->DrainStopped &&
-           ReadFile(FImpl->Output.Get(), buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    OVERLAPPED pending{};
+    pending.hEvent = FImpl->ReadDone.Get();
+    // Ends when every writing end is gone (the read fails with a broken pipe) or on the stop
+    // request, which is checked before each read and waited for during it.
+    while (WaitForSingleObject(FImpl->DrainStop.Get(), 0) != WAIT_OBJECT_0) {
+        DWORD got = 0;
+        if (!ReadFile(output, buffer, sizeof buffer, nullptr, &pending)) {
+            if (GetLastError() != ERROR_IO_PENDING)
+                return;
+            if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                // The buffer belongs to the read until the read is over.
+                CancelIoEx(output, &pending);
+                GetOverlappedResult(output, &pending, &got, TRUE);
+                return;
+            }
+        }
+        if (!GetOverlappedResult(output, &pending, &got, FALSE))
+            return;
     }
-    std::lock_guard lock(FImpl->DrainLock);
-    FImpl->DrainThread.Reset();
 }
 
 void TChildProcess::StopDraining() noexcept {
-    FImpl->DrainStopped = true;
-    std::lock_guard lock(FImpl->DrainLock);
-    if (FImpl->DrainThread.Get() != nullptr)
-        CancelSynchronousIo(FImpl->DrainThread.Get());
+    SetEvent(FImpl->DrainStop.Get());
 }

@@ -25,6 +25,7 @@ std::u16string DescribeFailure(const ELaunchError& error, const std::u16string& 
 // What a run's worker shares with its runner and with the end notification it posts. The runner
 // may be gone before the notification runs: then Owner is null and the notification is dropped.
 struct TDosCommand::TRun {
+    std::u16string ApplicationName;
     std::u16string CommandLine;
     Poster Post;
     const TInterrupt* StopRequest;
@@ -58,6 +59,7 @@ void TDosCommand::Execute() {
     FStopRequest.Reset();
     FStopAsked = false;
     auto run = std::make_shared<TRun>();
+    run->ApplicationName = FApplicationName;
     run->CommandLine = FCommandLine;
     run->Post = FPost;
     run->StopRequest = &FStopRequest;
@@ -77,7 +79,7 @@ void TDosCommand::Work(std::shared_ptr<TRun> run) {
     std::u16string failure;
     if (!run->StopRequest->IsRaised()) {
         try {
-            TChildProcess child(run->CommandLine);
+            TChildProcess child(run->ApplicationName, run->CommandLine);
             std::thread reader([&child] { child.DrainOutput(); });
             child.WaitForEnd(*run->StopRequest);
             child.Terminate();

@@ -32,6 +32,9 @@ public:
     TDosCommand(const TDosCommand&) = delete;
     TDosCommand& operator=(const TDosCommand&) = delete;
 
+    // The program a run starts: exactly this file, whatever the command line's first token says.
+    const std::u16string& ApplicationName() const { return FApplicationName; }
+    void SetApplicationName(std::u16string program) { FApplicationName = std::move(program); }
     const std::u16string& CommandLine() const { return FCommandLine; }
     void SetCommandLine(std::u16string commandLine) { FCommandLine = std::move(commandLine); }
 
@@ -51,6 +54,7 @@ private:
     Poster FPost;
     ErrorBox FErrorBox;
     EndHandler FOnRunEnded;
+    std::u16string FApplicationName;
     std::u16string FCommandLine;
     TInterrupt FStopRequest;
     std::shared_ptr<TRun> FRun; // set while busy

@@ -12,7 +12,7 @@ namespace {
 
 // For an entry whose attributes cannot be read (a folder on the way denies it): its folder's
 // listing decides.
-bool ListedAsNonFolder(const std::string& path) {
+bool ListedAsRegularFile(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string_view name = slash == std::string::npos
@@ -24,7 +24,7 @@ bool ListedAsNonFolder(const std::string& path) {
     bool found = false;
     while (const dirent* entry = readdir(listing)) {
         if (name == entry->d_name) {
-            found = entry->d_type != DT_DIR;
+            found = entry->d_type == DT_REG;
             break;
         }
     }
@@ -32,12 +32,16 @@ bool ListedAsNonFolder(const std::string& path) {
     return found;
 }
 
-bool OpensForReading(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Non-blocking, so that a pipe or device swapped in after the check cannot stall the caller; what
+// was opened must still be a regular file.
+bool OpensAsRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    struct stat opened {};
+    const bool regular = fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
     close(fd);
-    return true;
+    return regular;
 }
 
 } // namespace
@@ -48,10 +52,11 @@ bool EngineFilePresent(const std::u16string& path) {
     if (lstat(file.c_str(), &entry) != 0) {
         if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG)
             return false;
-        return ListedAsNonFolder(file);
+        return ListedAsRegularFile(file);
     }
     if (!S_ISLNK(entry.st_mode))
-        return !S_ISDIR(entry.st_mode);
+        return S_ISREG(entry.st_mode);
+    // Only a regular target is opened at all: opening a pipe or a device can block.
     struct stat target {};
-    return stat(file.c_str(), &target) == 0 && !S_ISDIR(target.st_mode) && OpensForReading(file);
+    return stat(file.c_str(), &target) == 0 && S_ISREG(target.st_mode) && OpensAsRegularFile(file);
 }

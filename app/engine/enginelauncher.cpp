@@ -5,6 +5,8 @@ TEngineLauncher::TEngineLauncher(TDosCommand& runner, PresenceTest enginePresent
 
 void TEngineLauncher::Start() {
     if (FEnginePresent(FGoodbyeDPI)) {
+        // The file just tested is the one that runs; the options only add arguments.
+        FRunner.SetApplicationName(FGoodbyeDPI);
         FRunner.SetCommandLine(u"\"" + FGoodbyeDPI + u"\" " + FGoodByeDPI_Option);
         FRunner.Execute();
         FLastStart = TMethod::Engine;

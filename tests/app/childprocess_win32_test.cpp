@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <optional>
@@ -21,6 +22,7 @@ namespace {
 struct TEngineReport {
     DWORD Pid = 0;
     std::string ShowWindow;
+    DWORD Descendant = 0;
     std::vector<std::string> Arguments;
 };
 
@@ -43,28 +45,39 @@ public:
         fs::copy_file(fs::path(norr::DecodeUTF8(FAKE_ENGINE)), Engine());
     }
     fs::path Engine() const { return FFolder.Path() / FName / "goodbyedpi.exe"; }
+    std::u16string Program() const { return Text(Engine()); }
     // The command line as the launcher builds it: the quoted path, a blank, the options.
     std::u16string CommandLine(const std::u16string& option) const {
         return u"\"" + Text(Engine()) + u"\" " + option;
     }
 
+    // Waits until a whole report can be read: under Wine a report has been seen before its
+    // contents.
     TEngineReport WaitForReport() const {
+        std::optional<TEngineReport> report;
+        if (!WaitUntil([&] { return (report = ReadReport()).has_value(); }))
+            throw std::runtime_error("the engine never reported");
+        return *report;
+    }
+
+private:
+    std::optional<TEngineReport> ReadReport() const {
         fs::path file = Engine();
         file += ".report";
-        if (!WaitUntil([&] { return fs::exists(file); }))
-            throw std::runtime_error("the engine never reported");
         std::ifstream in(file, std::ios::binary);
         TEngineReport report;
-        std::string line;
-        std::getline(in, line);
-        report.Pid = std::stoul(line);
-        std::getline(in, report.ShowWindow);
+        std::string pid;
+        std::string descendant;
+        if (!std::getline(in, pid) || !std::getline(in, report.ShowWindow) ||
+            !std::getline(in, descendant) || pid.empty() || descendant.empty())
+            return std::nullopt;
+        report.Pid = std::stoul(pid);
+        report.Descendant = std::stoul(descendant);
         for (std::string argument; std::getline(in, argument, '\0');)
             report.Arguments.push_back(argument);
         return report;
     }
 
-private:
     TempFolder FFolder;
     std::wstring FName;
 };
@@ -85,7 +98,7 @@ std::optional<DWORD> ExitCodeOnceEnded(DWORD pid, DWORD waitMs) {
 
 TEST(ChildProcessTest, StartsTheNamedEngineHiddenWithItsOptionsAndTerminatesItWithCodeZero) {
     EngineFolder folder;
-    TChildProcess child(folder.CommandLine(u"--wrong-chksum \"a b\" 한글 -f 2"));
+    TChildProcess child(folder.Program(), folder.CommandLine(u"--wrong-chksum \"a b\" 한글 -f 2"));
     const TEngineReport report = folder.WaitForReport();
     EXPECT_THAT(report.Arguments, testing::ElementsAre("--wrong-chksum", "a b", "한글", "-f", "2"));
     EXPECT_EQ(report.ShowWindow, std::to_string(SW_HIDE));
@@ -99,12 +112,12 @@ TEST(ChildProcessTest, WaitEndsWithTheEngineOrWithTheInterrupt) {
     EngineFolder folder;
     TInterrupt interrupt;
     {
-        TChildProcess child(folder.CommandLine(u"--exit-at-once"));
+        TChildProcess child(folder.Program(), folder.CommandLine(u"--exit-at-once"));
         child.WaitForEnd(interrupt);
         EXPECT_NE(ExitCodeOnceEnded(folder.WaitForReport().Pid, 0), std::nullopt);
     }
     fs::remove(fs::path(folder.Engine()) += ".report");
-    TChildProcess child(folder.CommandLine(u""));
+    TChildProcess child(folder.Program(), folder.CommandLine(u""));
     const TEngineReport report = folder.WaitForReport();
     interrupt.Raise();
     child.WaitForEnd(interrupt);
@@ -114,7 +127,7 @@ TEST(ChildProcessTest, WaitEndsWithTheEngineOrWithTheInterrupt) {
 TEST(ChildProcessTest, OutputIsDrainedSoAFloodingEngineIsNotBlocked) {
     EngineFolder folder;
     TInterrupt interrupt;
-    TChildProcess child(folder.CommandLine(u"--flood --exit-at-once"));
+    TChildProcess child(folder.Program(), folder.CommandLine(u"--flood --exit-at-once"));
     std::thread reader([&child] { child.DrainOutput(); });
     child.WaitForEnd(interrupt);
     child.Terminate();
@@ -123,13 +136,18 @@ TEST(ChildProcessTest, OutputIsDrainedSoAFloodingEngineIsNotBlocked) {
     EXPECT_FALSE(folder.WaitForReport().Arguments.empty());
 }
 
+TEST(ChildProcessTest, TheNamedProgramRunsWhateverTheCommandLinesFirstTokenSays) {
+    EngineFolder folder;
+    TChildProcess child(folder.Program(), u"\"C:\\windows\\system32\\cmd.exe\" -5 /c");
+    EXPECT_THAT(folder.WaitForReport().Arguments, testing::ElementsAre("-5", "/c"));
+}
+
 TEST(ChildProcessTest, ProgramThatCannotStartThrowsWithTheSystemsText) {
     EngineFolder folder;
-    for (const std::u16string& line :
-         {u"\"" + Text(folder.Engine().parent_path() / "missing.exe") + u"\" x",
-          std::u16string(u"\"\" x")}) {
+    const std::u16string missing = Text(folder.Engine().parent_path() / "missing.exe");
+    for (const std::u16string& program : {missing, std::u16string()}) {
         try {
-            TChildProcess child(line);
+            TChildProcess child(program, u"\"" + program + u"\" x");
             ADD_FAILURE() << "started";
         } catch (const ELaunchError& error) {
             EXPECT_EQ(error.Stage(), ELaunchError::TStage::Process);
@@ -138,13 +156,64 @@ TEST(ChildProcessTest, ProgramThatCannotStartThrowsWithTheSystemsText) {
     }
 }
 
+// Ends the process outright should it still run.
+void EndProcess(DWORD pid) {
+    const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
+    if (process == nullptr)
+        return;
+    TerminateProcess(process, 1);
+    CloseHandle(process);
+}
+
+// A process that the engine started still holds the output pipe's writing end after the engine
+// has been terminated: StopDraining must end the reader all the same, whether it comes before
+// the reader has begun or while it waits in a read.
+TEST(ChildProcessTest, StopDrainingEndsTheReaderWhileAnotherProcessHoldsTheOutput) {
+    for (const bool stopFirst : {true, false}) {
+        SCOPED_TRACE(stopFirst ? "stop before the reader begins" : "stop during a read");
+        EngineFolder folder(stopFirst ? L"first" : L"during");
+        DWORD descendant = 0;
+        {
+            TChildProcess child(folder.Program(), folder.CommandLine(u"--descendant"));
+            const TEngineReport report = folder.WaitForReport();
+            descendant = report.Descendant;
+            ASSERT_NE(descendant, 0u);
+            child.Terminate();
+            if (stopFirst)
+                child.StopDraining();
+            std::promise<void> drained;
+            std::thread reader([&] {
+                child.DrainOutput();
+                drained.set_value();
+            });
+            if (!stopFirst) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                child.StopDraining();
+            }
+            const bool ended = drained.get_future().wait_for(std::chrono::seconds(10)) ==
+                               std::future_status::ready;
+            EXPECT_EQ(ExitCodeOnceEnded(descendant, 0), std::nullopt) << "the fixture ended";
+            EXPECT_TRUE(ended) << "the reader still waits";
+            if (!ended)
+                EndProcess(descendant); // frees the reader, so that the test can go on
+            reader.join();
+        }
+        // The job ends the rest once the child's handles are gone.
+        const bool gone = ExitCodeOnceEnded(descendant, 30000).has_value();
+        EXPECT_TRUE(gone);
+        if (!gone)
+            EndProcess(descendant);
+    }
+}
+
 // A program killed outright takes its engine with it: the job ends the engine once the last
 // handle to it closes with the program.
 TEST(ChildProcessTest, KilledOwnerTakesTheEngineWithIt) {
     EngineFolder folder(L"owner");
-    // The host takes the engine's command line as its one argument, quotes escaped.
-    std::wstring hostLine = L"\"" + fs::path(norr::DecodeUTF8(ENGINE_HOST)).wstring() +
-                            L"\" \"\\\"" + folder.Engine().wstring() + L"\\\" --owned\"";
+    // The host takes the engine and its command line as its arguments, quotes escaped.
+    std::wstring hostLine = L"\"" + fs::path(norr::DecodeUTF8(ENGINE_HOST)).wstring() + L"\" \"" +
+                            folder.Engine().wstring() + L"\" \"\\\"" + folder.Engine().wstring() +
+                            L"\\\" --owned\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION host{};
@@ -158,11 +227,8 @@ TEST(ChildProcessTest, KilledOwnerTakesTheEngineWithIt) {
     CloseHandle(host.hThread);
     const bool ended = ExitCodeOnceEnded(report.Pid, 30000).has_value();
     EXPECT_TRUE(ended);
-    if (!ended) { // an engine left behind would hold the test run's output open
-        const HANDLE engine = OpenProcess(PROCESS_TERMINATE, FALSE, report.Pid);
-        TerminateProcess(engine, 1);
-        CloseHandle(engine);
-    }
+    if (!ended) // an engine left behind would hold the test run's output open
+        EndProcess(report.Pid);
 }
 
 } // namespace

@@ -16,6 +16,12 @@ using testing::IsEmpty;
 
 namespace {
 
+// Leaves nothing behind should a test fail; never signals a group or every process.
+void EndIfRunning(pid_t pid) {
+    if (pid > 1 && !ProcessGone(pid))
+        kill(pid, SIGKILL);
+}
+
 class DosCommandTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -23,6 +29,7 @@ protected:
     }
 
     void Execute(const std::u16string& option) {
+        Runner->SetApplicationName(Folder.EngineText());
         Runner->SetCommandLine(Folder.CommandLine(option));
         Runner->Execute();
     }
@@ -204,10 +211,12 @@ TEST_F(DosCommandTest, EngineEndingByItselfEndsTheRunUnasked) {
 
 TEST_F(DosCommandTest, DestroyingTheRunnerEndsTheEngineBeforeItReturns) {
     Folder.PlaceFakeEngine();
-    Execute(u"");
+    Execute(u"--descendant");
     const TEngineReport report = Folder.WaitForReport();
     Runner.reset();
     EXPECT_TRUE(ProcessGone(report.Pid));
+    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(report.Descendant); }));
+    EndIfRunning(report.Descendant);
     UI.RunPending(); // the end notification of a destroyed runner is dropped
     EXPECT_THAT(Ends, IsEmpty());
 }
@@ -223,20 +232,83 @@ TEST_F(DosCommandTest, DestroyingTheRunnerWhileItsEndWaitsForTheUserInterfaceDoe
     EXPECT_THAT(Ends, IsEmpty());
 }
 
+// Stop ends the engine with every process it started: in a PID namespace of its own even one
+// that left its process group; without the rights for a namespace, those in its process group.
+TEST_F(DosCommandTest, StopEndsEveryProcessTheEngineStarted) {
+    struct TCase {
+        const char* Name;
+        bool NamespaceRights;
+        const char16_t* Option;
+    };
+    const TCase cases[] = {
+        {"namespace", true, u"--descendant"},
+        {"namespace, descendant in a session of its own", true, u"--descendant-own-session"},
+        {"process group", false, u"--descendant"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Folder.PlaceFakeEngine();
+        if (c.NamespaceRights)
+            Execute(c.Option);
+        else
+            RunWithoutNamespaceRights([&] { Execute(c.Option); });
+        const TEngineReport report = Folder.WaitForReport();
+        EXPECT_EQ(report.FirstInNamespace, c.NamespaceRights);
+        ASSERT_GT(report.Descendant, 0);
+        Runner->Stop();
+        HandleEnd();
+        EXPECT_TRUE(ProcessGone(report.Pid));
+        EXPECT_TRUE(WaitUntil([&] { return ProcessGone(report.Descendant); }));
+        EndIfRunning(report.Descendant);
+    }
+}
+
+// A descendant that left the engine's process group, without a namespace to end it, still holds
+// the output pipe's writing end after Stop: the run must end all the same.
+TEST_F(DosCommandTest, StopEndsTheRunWhileAnotherProcessHoldsTheEnginesOutput) {
+    Folder.PlaceFakeEngine();
+    RunWithoutNamespaceRights([&] { Execute(u"--descendant-own-session"); });
+    const TEngineReport report = Folder.WaitForReport();
+    Runner->Stop();
+    const bool ended = UI.RunUntil([&] { return !Ends.empty(); }, std::chrono::seconds(10));
+    EXPECT_FALSE(ProcessGone(report.Descendant)) << "the fixture holds the output no more";
+    EndIfRunning(report.Descendant); // also frees a runner that hangs
+    EXPECT_TRUE(ended) << "the run did not end";
+    if (!ended)
+        HandleEnd();
+}
+
+// The owner killed outright: in a namespace the engine takes every process it started along;
+// without one, the engine itself still goes (its parent-death signal).
 TEST(DosCommandOwner, KilledOwnerTakesTheEngineWithIt) {
-    TEngineFolder folder;
-    folder.PlaceFakeEngine();
-    const std::string commandLine =
-        norr::EncodeCodePage(folder.CommandLine(u""), norr::CodePageUTF8);
-    char* const argv[] = {const_cast<char*>(ENGINE_HOST), const_cast<char*>(commandLine.c_str()),
-                          nullptr};
-    pid_t host = 0;
-    ASSERT_EQ(posix_spawn(&host, ENGINE_HOST, nullptr, nullptr, argv, environ), 0);
-    const TEngineReport report = folder.WaitForReport();
-    kill(host, SIGKILL);
-    waitpid(host, nullptr, 0);
-    EXPECT_TRUE(WaitUntil([&] { return ProcessGone(report.Pid); }));
-    kill(report.Pid, SIGKILL); // leaves nothing behind should the test fail
+    for (const bool namespaceRights : {true, false}) {
+        SCOPED_TRACE(namespaceRights ? "namespace" : "process group");
+        TEngineFolder folder;
+        folder.PlaceFakeEngine();
+        const std::string program = folder.Engine().string();
+        const std::string commandLine = norr::EncodeCodePage(
+            folder.CommandLine(u"--descendant-own-session"), norr::CodePageUTF8);
+        char* const argv[] = {const_cast<char*>(ENGINE_HOST), const_cast<char*>(program.c_str()),
+                              const_cast<char*>(commandLine.c_str()), nullptr};
+        pid_t host = 0;
+        const auto spawnHost = [&] {
+            ASSERT_EQ(posix_spawn(&host, ENGINE_HOST, nullptr, nullptr, argv, environ), 0);
+        };
+        if (namespaceRights)
+            spawnHost();
+        else
+            RunWithoutNamespaceRights(spawnHost);
+        const TEngineReport report = folder.WaitForReport();
+        EXPECT_EQ(report.FirstInNamespace, namespaceRights);
+        kill(host, SIGKILL);
+        waitpid(host, nullptr, 0);
+        EXPECT_TRUE(WaitUntil([&] { return ProcessGone(report.Pid); }));
+        if (namespaceRights) {
+            EXPECT_TRUE(WaitUntil([&] { return ProcessGone(report.Descendant); }));
+        }
+        EndIfRunning(report.Pid);
+        EndIfRunning(report.Descendant);
+    }
 }
 
 } // namespace

@@ -24,6 +24,8 @@ bool ProcessGone(pid_t pid);
 struct TEngineReport {
     pid_t Pid = 0;
     bool SessionLeader = false;
+    bool FirstInNamespace = false;      // the first process of a PID namespace of its own
+    pid_t Descendant = 0;               // the process it started, if told to
     std::vector<std::string> Arguments; // after the program name, as UTF-8
 };
 
@@ -69,3 +71,8 @@ private:
     std::condition_variable FPosted;
     std::deque<std::function<void()>> FCalls;
 };
+
+// Runs the call on a thread of its own that has given up the right to make namespaces
+// (CAP_SYS_ADMIN), as a program not run as root lacks it; the threads and programs it starts
+// inherit that.
+void RunWithoutNamespaceRights(const std::function<void()>& call);

@@ -1,10 +1,12 @@
 #include "engine/enginefile.h"
 #include "engine/enginelauncher.h"
 #include "engine_fixture.h"
+#include "norr/codepage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
@@ -61,6 +63,24 @@ TEST_F(EngineLauncherTest, CommandLineIsBuiltAfreshOnEveryStart) {
     Launcher.Start();
     EXPECT_EQ(Runner.CommandLine(), u"\"" + Folder.EngineText() + u"\" ");
     EXPECT_THAT(Folder.WaitForReport().Arguments, IsEmpty());
+    Launcher.Stop();
+    HandleEnd();
+}
+
+// A double quote in the program's folder: the command line's first token would be "<tmp>/my",
+// where a decoy program waits; only the tested file may run, with the options as its arguments.
+TEST_F(EngineLauncherTest, TheTestedFileRunsWhateverItsFolderIsCalled) {
+    Folder.PlaceFakeEngine();
+    const fs::path outside = Folder.Folder().parent_path();
+    fs::create_directory_symlink(Folder.Folder(), outside / "my\"app");
+    fs::copy_file(FAKE_ENGINE, outside / "my");
+    const std::u16string engine = norr::DecodeUTF8((outside / "my\"app").string()) +
+                                  Folder.EngineText().substr(Folder.FolderText().size() - 1);
+    Launcher.SetGoodbyeDPI(engine);
+    Launcher.SetGoodByeDPI_Option(u"-5 \"a b\"");
+    Launcher.Start();
+    EXPECT_THAT(Folder.WaitForReport().Arguments, ElementsAre("-5", "a b"));
+    EXPECT_FALSE(fs::exists(outside / "my.report")) << "the decoy ran";
     Launcher.Stop();
     HandleEnd();
 }

@@ -1,9 +1,12 @@
 // Stands in for the engine in the Windows tests. Reports what it was started with to
 // "<own path>.report": its process id, the window state its starter asked for ("none" when
-// it asked for none), then every argument after the program name in UTF-8, each ending in a
-// NUL. Then it waits until it is killed, unless told otherwise:
+// it asked for none), the id of the process it started (0 for none), then every argument after
+// the program name in UTF-8, each ending in a NUL. Then it waits until it is killed, unless told
+// otherwise:
 //   --flood         first writes 4 MiB to standard output and 4 MiB to standard error
 //   --exit-at-once  ends right after reporting
+//   --descendant    first starts a copy of itself that holds its standard output and waits
+//                   until it is killed
 
 #include <windows.h>
 
@@ -34,6 +37,25 @@ void Flood(HANDLE stream) {
     }
 }
 
+// Starts a copy of this program that inherits our standard output; its process id, 0 on failure.
+DWORD StartDescendant(const wchar_t* self) {
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    std::wstring line = L"\"" + std::wstring(self) + L"\" --hold-output";
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started))
+        return 0;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return started.dwProcessId;
+}
+
 } // namespace
 
 int main() {
@@ -47,6 +69,8 @@ int main() {
                 return true;
         return false;
     };
+    if (given(L"--hold-output"))
+        Sleep(INFINITE);
     if (given(L"--flood")) {
         Flood(GetStdHandle(STD_OUTPUT_HANDLE));
         Flood(GetStdHandle(STD_ERROR_HANDLE));
@@ -54,6 +78,7 @@ int main() {
 
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const DWORD descendant = given(L"--descendant") ? StartDescendant(self) : 0;
     const std::wstring report = std::wstring(self) + L".report";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -65,6 +90,7 @@ int main() {
             out << startup.wShowWindow << '\n';
         else
             out << "none\n";
+        out << descendant << '\n';
         for (const std::wstring& argument : arguments)
             out << UTF8(argument) << '\0';
     }
