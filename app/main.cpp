@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSessionManager>
 
 namespace {
 
@@ -57,8 +56,6 @@ int main(int, char** argv) {
             PostQuitRequest();
     });
     TFrmVeilgate window(SystemServices(architecture));
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.CloseQuery(); });
     // A quit request taken during the start-up ends the program instead of its loop.
     if (ApplicationTerminated())
         return 0;

@@ -2,9 +2,6 @@
 
 #include "norr/codepage.h"
 
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -22,27 +19,17 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds time
     return true;
 }
 
-bool ProcessGone(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    if (!stat)
-        return true;
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+namespace {
+
+std::u16string PathText(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return norr::DecodeUTF8(std::string(text.begin(), text.end()));
 }
 
-TEngineFolder::TEngineFolder() {
-    std::string pattern = (fs::temp_directory_path() / "veilgate-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("no temporary folder");
-    FFolder = fs::path(pattern) / fs::u8path("엔진 폴더");
+} // namespace
+
+TEngineFolder::TEngineFolder() : FFolder(FTemporary.Path() / fs::path(u8"엔진 폴더")) {
     fs::create_directories(Engine().parent_path());
-}
-
-TEngineFolder::~TEngineFolder() {
-    std::error_code ignored;
-    fs::remove_all(FFolder.parent_path(), ignored);
 }
 
 fs::path TEngineFolder::Engine() const {
@@ -50,16 +37,16 @@ fs::path TEngineFolder::Engine() const {
 }
 
 std::u16string TEngineFolder::EngineText() const {
-    return norr::DecodeUTF8(Engine().string());
+    return PathText(Engine());
 }
 
 std::u16string TEngineFolder::FolderText() const {
-    return norr::DecodeUTF8(FFolder.string() + "/");
+    return PathText(FFolder / "");
 }
 
 void TEngineFolder::PlaceFakeEngine() const {
     Remove();
-    fs::copy_file(FAKE_ENGINE, Engine());
+    fs::copy_file(fs::path(std::u8string(u8"" FAKE_ENGINE)), Engine());
 }
 
 void TEngineFolder::PlaceFile(const std::string& contents, fs::perms perms) const {
@@ -75,18 +62,18 @@ void TEngineFolder::PlaceFolder() const {
 
 void TEngineFolder::Remove() const {
     fs::remove_all(Engine());
-    fs::remove(Engine().string() + ".report");
+    fs::remove(ReportFile());
 }
 
 std::optional<TEngineReport> TEngineFolder::Report() const {
-    std::ifstream in(Engine().string() + ".report", std::ios::binary);
+    std::ifstream in(ReportFile(), std::ios::binary);
     if (!in)
         return std::nullopt;
     TEngineReport report;
-    int leader = 0;
-    in >> report.Pid >> leader;
+    std::string second; // the POSIX engine's session flag, the Windows engine's window state
+    in >> report.Pid >> second;
     in.ignore(1);
-    report.SessionLeader = leader == 1;
+    report.SessionLeader = second == "1";
     std::string argument;
     while (std::getline(in, argument, '\0'))
         report.Arguments.push_back(argument);
@@ -98,6 +85,12 @@ TEngineReport TEngineFolder::WaitForReport() const {
     if (!WaitUntil([&] { return (report = Report()).has_value(); }))
         throw std::runtime_error("the engine never reported");
     return *report;
+}
+
+fs::path TEngineFolder::ReportFile() const {
+    fs::path file = Engine();
+    file += ".report";
+    return file;
 }
 
 std::u16string TEngineFolder::CommandLine(const std::u16string& option) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/doscommand.h"
+#include "temp_folder.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +18,7 @@
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::seconds timeout = std::chrono::seconds(30));
 
-// Whether the process is gone or only a zombie that has not been reaped by its new parent.
+// Whether the process is gone (on POSIX: or only a zombie not yet reaped by its new parent).
 bool ProcessGone(pid_t pid);
 
 // What the fake engine reported about itself.
@@ -32,7 +33,6 @@ struct TEngineReport {
 class TEngineFolder {
 public:
     TEngineFolder();
-    ~TEngineFolder();
 
     std::filesystem::path Folder() const { return FFolder; }
     std::filesystem::path Engine() const;
@@ -51,6 +51,9 @@ public:
     std::u16string CommandLine(const std::u16string& option) const;
 
 private:
+    std::filesystem::path ReportFile() const;
+
+    TempFolder FTemporary;
     std::filesystem::path FFolder;
 };
 
