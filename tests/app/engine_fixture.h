@@ -21,6 +21,9 @@ bool WaitUntil(const std::function<bool()>& condition,
 // Whether the process is gone (on POSIX: or only a zombie not yet reaped by its new parent).
 bool ProcessGone(pid_t pid);
 
+// The system's words for starting a file that is no program.
+std::u16string NotAProgramText();
+
 // What the fake engine reported about itself.
 struct TEngineReport {
     pid_t Pid = 0;

@@ -11,3 +11,7 @@ bool ProcessGone(pid_t pid) {
     const size_t close = line.rfind(')');
     return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
+
+std::u16string NotAProgramText() {
+    return u"Permission denied";
+}

@@ -10,3 +10,15 @@ bool ProcessGone(pid_t pid) {
     CloseHandle(process);
     return ended;
 }
+
+std::u16string NotAProgramText() {
+    wchar_t* message = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, ERROR_BAD_EXE_FORMAT, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::u16string text(reinterpret_cast<const char16_t*>(message), length);
+    LocalFree(message);
+    while (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
+        text.pop_back();
+    return text;
+}

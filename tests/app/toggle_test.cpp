@@ -7,29 +7,11 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-#ifdef _WIN32
-#include <windows.h>
-#endif
 
 using testing::ElementsAre;
 using testing::IsEmpty;
 
 namespace {
-
-// The system's words for starting a file that is no program.
-QString NotAProgramText() {
-#ifdef _WIN32
-    wchar_t* message = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, ERROR_BAD_EXE_FORMAT, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    const QString text = QString::fromWCharArray(message, static_cast<int>(length)).trimmed();
-    LocalFree(message);
-    return text;
-#else
-    return QStringLiteral("Permission denied");
-#endif
-}
 
 const TToggleLook ToggleSwitchingOn{true, QString(), false, true, true};
 const TToggleLook ToggleSwitchingOff{false, QString(), false, true, true};
@@ -182,7 +164,8 @@ TEST_F(WindowTest, EngineThatCannotBeRunGetsTheRunnersOwnBox) {
     EXPECT_EQ(box.Caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     EXPECT_EQ(box.Text, QStringLiteral("ECreateProcessError\r\nError creating Process: \"") +
                             QString::fromStdU16String(Folder.EngineText()) +
-                            QStringLiteral("\"  - (") + NotAProgramText() + u')');
+                            QStringLiteral("\"  - (") +
+                            QString::fromStdU16String(NotAProgramText()) + u')');
     EXPECT_EQ(box.Icon, TBoxIcon::Critical);
     EXPECT_EQ(box.Modality, TBoxModality::Task);
 }
