@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QSessionManager>
 
 namespace {
 
@@ -62,8 +61,6 @@ int main(int, char** argv) {
             PostQuitRequest();
     });
     TFrmVeilgate window(SystemServices(architecture));
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.CloseQuery(); });
     // A quit request taken during the start-up ends the program instead of its loop.
     if (ApplicationTerminated())
         return 0;

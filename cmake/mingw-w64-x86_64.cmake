@@ -14,7 +14,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The runtime libraries and zlib go into each executable, so the programs start under Wine
-# (or on a machine without MinGW) with no DLLs beside them.
+# zlib goes into each executable. So do the runtime libraries, so that the programs start
+# under Wine (or on a machine without MinGW) with no DLLs beside them; except beside Qt, whose
+# libraries use the shared runtime: one C++ runtime in a process.
 set(ZLIB_USE_STATIC_LIBS ON)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEILGATE_MINGW_SHARED_RUNTIME)
+if(NOT VEILGATE_MINGW_SHARED_RUNTIME)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()

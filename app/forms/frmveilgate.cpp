@@ -53,6 +53,9 @@ TFrmVeilgate::TFrmVeilgate(TVeilgateServices services)
     DosCommand.SetOnRunEnded([this](bool stopAsked) { RunHandler([&] { RunEnded(stopAsked); }); });
     BuildLayout();
     RunHandler([this] { FormCreate(); });
+    // A log-off or shut-down query: the close guard runs, the window stays, should another
+    // program cancel the session's end.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { CloseQuery(); });
 }
 
 TFrmVeilgate::~TFrmVeilgate() {
@@ -106,7 +109,9 @@ void TFrmVeilgate::BuildLayout() {
 }
 
 void TFrmVeilgate::FormCreate() {
-    QGuiApplication::setApplicationDisplayName(LayoutCaption);
+    // The application's title (its boxes' caption) is its name: a display name would be
+    // appended to the window's caption on Windows.
+    QCoreApplication::setApplicationName(LayoutCaption);
     setWindowTitle(LayoutCaption + QStringLiteral(" v ") + QString::fromUtf16(VeilgateVersion));
     // The window sets no font of its own: it takes the application's, which is the desktop
     // font and follows the system's.
@@ -181,8 +186,12 @@ void TFrmVeilgate::RunEnded(bool stopAsked) {
 }
 
 void TFrmVeilgate::FormCloseQuery(bool&) {
-    if (IsRun())
-        Stop();
+    if (!IsRun())
+        return;
+    Stop();
+    // The window may stay: its toggle must then show what runs.
+    if (FrmStart)
+        FrmStart->ShowSwitchedOff();
 }
 
 bool TFrmVeilgate::CloseQuery() {

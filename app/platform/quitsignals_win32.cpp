@@ -1,16 +1,6 @@
 #include "platform/quitsignals.h"
 
-#include <QGuiApplication>
-#include <QSessionManager>
-
-// Windows asks a window program to end when the user logs off or the system shuts down; Qt
-// reports that query as a commit-data request while the system waits for the answer.
-void RouteQuitSignals(std::function<void()> onQuit) {
-    static QMetaObject::Connection route;
-    QObject::disconnect(route);
-    route = QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qGuiApp,
-                             [onQuit = std::move(onQuit)](QSessionManager&) {
-                                 if (onQuit)
-                                     onQuit();
-                             });
-}
+// Windows sends a window program no quit signals. Its log-off or shut-down query must not
+// close the window (another program may cancel the session's end); the window's close guard
+// answers it (TFrmVeilgate).
+void RouteQuitSignals(std::function<void()>) {}

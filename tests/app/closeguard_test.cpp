@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <QToolButton>
+#include <QtGui/private/qguiapplication_p.h>
 #include <csignal>
 
 using testing::ElementsAre;
@@ -36,17 +37,18 @@ TEST_F(WindowTest, CloseSwitchesOffOnlyWhatIsOn) {
     }
 }
 
+// The query Windows sends at log-off or shut-down reaches Qt as this request.
 TEST_F(WindowTest, SessionEndingRunsTheGuardButLeavesTheWindowOpen) {
     CreateWindow();
     Click(ToggleButton());
-    EXPECT_TRUE(Window->CloseQuery());
+    QGuiApplicationPrivate::instance()->commitData();
     EXPECT_THAT(MTUPasses, ElementsAre(200, 1500));
     EXPECT_FALSE(Window->IsRun());
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_EQ(Toggle(), ToggleOn); // a cancelled log-off: the next click stops again
+    EXPECT_EQ(Toggle(), ToggleOff); // a cancelled log-off: running on, switched off
     Click(ToggleButton());
-    EXPECT_THAT(MTUPasses, ElementsAre(200, 1500, 1500));
-    EXPECT_EQ(Toggle(), ToggleOff);
+    EXPECT_TRUE(Window->IsRun());
+    EXPECT_EQ(Toggle(), ToggleOn);
 }
 
 TEST_F(WindowTest, ClosingWhileTheEngineRunsLeavesNoEngine) {
@@ -60,6 +62,7 @@ TEST_F(WindowTest, ClosingWhileTheEngineRunsLeavesNoEngine) {
     UI.RunPending(); // an end that was still on its way is dropped
 }
 
+#ifndef _WIN32
 TEST_F(WindowTest, QuitSignalsCloseTheWindowThroughTheGuard) {
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
@@ -73,6 +76,7 @@ TEST_F(WindowTest, QuitSignalsCloseTheWindowThroughTheGuard) {
     }
     RouteQuitSignals({});
 }
+#endif
 
 TEST_F(WindowTest, ErrorInFormCreateIsShownAndLeavesTheMenuButtonDisabled) {
     CreateWindow([](TVeilgateServices& services) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/doscommand.h"
+#include "temp_folder.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <istream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -17,8 +19,11 @@
 bool WaitUntil(const std::function<bool()>& condition,
                std::chrono::seconds timeout = std::chrono::seconds(30));
 
-// Whether the process is gone or only a zombie that has not been reaped by its new parent.
+// Whether the process is gone (on POSIX: or only a zombie not yet reaped by its new parent).
 bool ProcessGone(pid_t pid);
+
+// The system's words for starting a file that is no program.
+std::u16string NotAProgramText();
 
 // What the fake engine reported about itself.
 struct TEngineReport {
@@ -29,12 +34,15 @@ struct TEngineReport {
     std::vector<std::string> Arguments; // after the program name, as UTF-8
 };
 
+// Reads the report's platform-specific first line: process id and what the engine saw of how it
+// was started.
+void ReadReportHead(std::istream& in, TEngineReport& report);
+
 // A folder of its own (with a blank and Korean letters in its name) holding the program folder
 // layout: <Folder>/vendor/x86_64/goodbyedpi.exe.
 class TEngineFolder {
 public:
     TEngineFolder();
-    ~TEngineFolder();
 
     std::filesystem::path Folder() const { return FFolder; }
     std::filesystem::path Engine() const;
@@ -53,6 +61,9 @@ public:
     std::u16string CommandLine(const std::u16string& option) const;
 
 private:
+    std::filesystem::path ReportFile() const;
+
+    TempFolder FTemporary;
     std::filesystem::path FFolder;
 };
 
@@ -72,7 +83,7 @@ private:
     std::deque<std::function<void()>> FCalls;
 };
 
-// Runs the call on a thread of its own that has given up the right to make namespaces
+// POSIX only: runs the call on a thread of its own that has given up the right to make namespaces
 // (CAP_SYS_ADMIN), as a program not run as root lacks it; the threads and programs it starts
 // inherit that.
 void RunWithoutNamespaceRights(const std::function<void()>& call);

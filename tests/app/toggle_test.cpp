@@ -164,7 +164,8 @@ TEST_F(WindowTest, EngineThatCannotBeRunGetsTheRunnersOwnBox) {
     EXPECT_EQ(box.Caption, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     EXPECT_EQ(box.Text, QStringLiteral("ECreateProcessError\r\nError creating Process: \"") +
                             QString::fromStdU16String(Folder.EngineText()) +
-                            QStringLiteral("\"  - (Permission denied)"));
+                            QStringLiteral("\"  - (") +
+                            QString::fromStdU16String(NotAProgramText()) + u')');
     EXPECT_EQ(box.Icon, TBoxIcon::Critical);
     EXPECT_EQ(box.Modality, TBoxModality::Task);
 }
