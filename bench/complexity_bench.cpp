@@ -20,6 +20,14 @@ std::u16string Repeated(std::u16string_view unit, int64_t length) {
     return text;
 }
 
+// 64 Ki to 1 Mi code units, doubling, fitted to a linear curve.
+void UpToOneMebiUnits(benchmark::internal::Benchmark* benchmark) {
+    benchmark->RangeMultiplier(2)
+        ->Range(64 << 10, 1 << 20)
+        ->Unit(benchmark::kMillisecond)
+        ->Complexity(benchmark::oN);
+}
+
 void LayOut(benchmark::State& state, const std::u16string& notice) {
     FakeFontMetrics metrics;
     const FakeSystemColours colours;
@@ -41,11 +49,7 @@ void NoticeOfTags(benchmark::State& state) {
                            u"<A HREF=\"https://example.com/\">다</A></FONT><IND=4>&lt;&amp;&gt;",
                            state.range(0)));
 }
-BENCHMARK(NoticeOfTags)
-    ->RangeMultiplier(2)
-    ->Range(64 << 10, 1 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(NoticeOfTags)->Apply(UpToOneMebiUnits);
 
 // As many FONT tags opened as fit in half the length, then as many closed.
 void NestedFontTags(benchmark::State& state) {
@@ -55,11 +59,7 @@ void NestedFontTags(benchmark::State& state) {
     LayOut(state, Repeated(open, depth * static_cast<int64_t>(open.size())) + u"깊이" +
                       Repeated(close, depth * static_cast<int64_t>(close.size())));
 }
-BENCHMARK(NestedFontTags)
-    ->RangeMultiplier(2)
-    ->Range(64 << 10, 1 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(NestedFontTags)->Apply(UpToOneMebiUnits);
 
 // The notice value of an answer made of escapes, found and decoded as the start-up exchange
 // does it.
@@ -73,11 +73,7 @@ void AnswerOfEscapes(benchmark::State& state) {
     state.SetComplexityN(static_cast<int64_t>(answer.size()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size() * 2));
 }
-BENCHMARK(AnswerOfEscapes)
-    ->RangeMultiplier(2)
-    ->Range(64 << 10, 1 << 20)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(AnswerOfEscapes)->Apply(UpToOneMebiUnits);
 
 } // namespace
 
