@@ -1,3 +1,4 @@
+#include "engine/childprocess.h"
 #include "engine/doscommand.h"
 #include "engine_fixture.h"
 #include "norr/codepage.h"
@@ -118,16 +119,24 @@ TEST_F(DosCommandTest, FailedLaunchIsReportedByTheRunnerAfterExecuteReturned) {
     }
 }
 
-// Uses up every descriptor the process may have while it lives.
+// Uses up the descriptors the process may have while it lives, all but a sanitizer's two.
 class TDescriptorsUsedUp {
 public:
     TDescriptorsUsedUp() {
+        // UBSan tests memory through a pipe the first time it checks an object of a type: leave
+        // it two descriptors, and let it meet the launch error, which the runner makes when its
+        // second pipe finds none, beforehand.
+        ELaunchError(ELaunchError::TStage::Pipe, "").Stage();
         getrlimit(RLIMIT_NOFILE, &FSaved);
         rlimit lowered = FSaved;
         lowered.rlim_cur = 64;
         setrlimit(RLIMIT_NOFILE, &lowered);
         for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
             FFillers.push_back(fd);
+        for (int spare = 0; spare < 2 && !FFillers.empty(); ++spare) {
+            close(FFillers.back());
+            FFillers.pop_back();
+        }
     }
     ~TDescriptorsUsedUp() {
         for (int fd : FFillers)

@@ -1,0 +1,63 @@
+// The reference server's configuration reader on a fuzzed file, and its answer writer on
+// fuzzed values, each value read back the way the program reads the answer.
+#include "fuzz_check.h"
+#include "init_answer.h"
+#include "norr/codepage.h"
+#include "norr/errors.h"
+#include "norr/strings.h"
+#include "server_config.h"
+
+#include <fstream>
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+namespace {
+
+void ReadConfiguration(const std::string& text) {
+    static const std::filesystem::path file =
+        std::filesystem::temp_directory_path() /
+        ("veilgate-fuzz-" + std::to_string(getpid()) + ".conf");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    try {
+        LoadServerConfig(file, {});
+    } catch (const EServerConfig&) {
+    }
+}
+
+// The program finds each value by its marker and reads it as JSON string text.
+void RequireReadBack(const std::u16string& answer, std::u16string_view key,
+                     const std::string& value) {
+    const std::u16string marker = u"\"" + std::u16string(key) + u"\":\"";
+    Require(norr::UnescapeJSON(norr::ExtractBetween(answer, marker, u"\"")) ==
+            norr::DecodeUTF8(value));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider input(data, size);
+    TInitValues values;
+    values.content = input.ConsumeRandomLengthString(512);
+    values.update = input.ConsumeRandomLengthString(64);
+    values.option = input.ConsumeRandomLengthString(64);
+    values.mtu = input.ConsumeRandomLengthString(8);
+    ReadConfiguration(input.ConsumeRemainingBytesAsString());
+
+    std::string answer;
+    try {
+        answer = BuildInitAnswer(values);
+    } catch (const EUnservableValue&) {
+        return 0;
+    }
+    std::u16string text;
+    try {
+        text = norr::DecodeUTF8(answer);
+    } catch (const norr::Exception&) {
+        return 0; // values that are not UTF-8: the program would not read the answer as UTF-8
+    }
+    RequireReadBack(text, u"content", values.content);
+    RequireReadBack(text, u"update", values.update);
+    RequireReadBack(text, u"option", values.option);
+    RequireReadBack(text, u"mtu", values.mtu);
+    return 0;
+}
