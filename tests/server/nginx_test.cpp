@@ -55,6 +55,7 @@ public:
                          .toUtf8());
         config.close();
         FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        EndWithTheTest(FProcess);
         FProcess.start(NGINX_PROGRAM, {"-p", prefix, "-e", prefix + "/error.log", "-c",
                                        prefix + "/nginx.conf", "-g", "daemon off;"});
         FProcess.waitForStarted();

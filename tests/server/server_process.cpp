@@ -1,6 +1,14 @@
 #include "server_process.h"
 
+#include <csignal>
+#include <sys/prctl.h>
+
+void EndWithTheTest(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 TServerProcess::TServerProcess(const QStringList& arguments) {
+    EndWithTheTest(FProcess);
     FProcess.start(VEILGATE_SERVER_PROGRAM, arguments);
     FProcess.waitForStarted();
 }
@@ -48,6 +56,7 @@ httplib::Result GetAnswer(int port, const std::optional<std::string>& userVersio
 
 TRunResult RunServerProgram(const QStringList& arguments) {
     QProcess process;
+    EndWithTheTest(process);
     process.start(VEILGATE_SERVER_PROGRAM, arguments);
     const bool ended = process.waitForFinished(30000);
     if (!ended)

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 
+// Has the process started by `process` receive SIGTERM when the test program dies, so that a
+// test that crashes leaves no server running.
+void EndWithTheTest(QProcess& process);
+
 // veilgate-server run by a test; ended (and waited for) when the object dies.
 class TServerProcess {
 public:
