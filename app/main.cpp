@@ -11,6 +11,7 @@
 #include "platform/uipost.h"
 #include "startup/get_http.h"
 #include "startup/quit_watch.h"
+#include "startup/server_info.h"
 #include "startup/server_settings.h"
 #include "startup/system_seams.h"
 
@@ -43,7 +44,7 @@ int main(int, char** argv) {
         norr::TrustOnlyCertificates(VeilgateServerCA);
     // The start-up exchange's request goes out first, so that its answer travels while the
     // window is built; the window's creation collects it.
-    SendGetHTTPEarly(VeilgateServerURL + std::u16string(u"/api.init.php"));
+    SendGetHTTPEarly(VeilgateServerURL + std::u16string(InitAnswerPath));
 
     // The program reads no command line of its own and hands none to Qt either.
     int argumentCount = 1;

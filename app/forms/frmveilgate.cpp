@@ -157,7 +157,7 @@ void TFrmVeilgate::LoadServerInfo() {
         .setOption = [this](const std::u16string& option) { SetGoodByeDPI_Option(option); },
         .setMTU = [this](int32_t mtu) { SetMTUSize(mtu); },
     };
-    ::LoadServerInfo(FServices.ServerURL + u"/api.init.php", seams, target);
+    ::LoadServerInfo(FServices.ServerURL + InitAnswerPath, seams, target);
 }
 
 void TFrmVeilgate::SetGoodByeDPI_Option(std::u16string option) {

@@ -26,6 +26,10 @@ struct TServerInfoTarget {
     std::function<void(int32_t mtu)> setMTU;
 };
 
+// Where the configuration server answers the start-up exchange, after its base address. The
+// request sent early and the window's exchange must name the same address.
+inline constexpr char16_t InitAnswerPath[] = u"/api.init.php";
+
 // Asks `url` for the start-up information and applies it: notice, update offer, option,
 // MTU. Throws norr::EConvertError for a malformed \u escape in a value; the steps after
 // the failing one do not run.
