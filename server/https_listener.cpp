@@ -60,38 +60,64 @@ struct TShared {
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
     TSession(tcp::socket socket, TShared& shared)
-        : FStream(std::move(socket), shared.tls), FShared(shared) {}
+        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared) {}
     ~TSession() {
         if (FHandle)
             FShared.connections.Remove(*FHandle);
     }
 
     void Start() {
-        auto& socket = beast::get_lowest_layer(FStream).socket();
         beast::error_code error;
-        const auto peer = socket.remote_endpoint(error);
+        const auto peer = FSocket.remote_endpoint(error);
         if (error)
             return;
         FPeer = PeerText(peer);
         // The answer's header and body go out in one write anyway; no waiting for the
         // client's delayed acknowledgement.
-        socket.set_option(tcp::no_delay(true), error);
+        FSocket.set_option(tcp::no_delay(true), error);
         FHandle = FShared.connections.Add(
-            [session = weak_from_this(), executor = FStream.get_executor()] {
+            [session = weak_from_this(), executor = FSocket.get_executor()] {
                 asio::post(executor, [session] {
                     if (const auto alive = session.lock())
-                        beast::get_lowest_layer(alive->FStream).close();
+                        alive->Close();
                 });
             });
-        beast::get_lowest_layer(FStream).expires_after(HandshakeLimit);
-        FStream.async_handshake(asio::ssl::stream_base::server,
-                                [self = shared_from_this()](beast::error_code error) {
-                                    if (!error)
-                                        self->NextRequest();
-                                });
+        // The TLS state (some tens of kilobytes) is made only once the client sends its
+        // first bytes: a connection that sends nothing costs a socket and a timer.
+        const auto deadline = TClock::now() + HandshakeLimit;
+        FTimer.expires_at(deadline);
+        FTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+            if (!error)
+                self->FSocket.close();
+        });
+        FSocket.async_wait(tcp::socket::wait_read,
+                           [self = shared_from_this(), deadline](beast::error_code error) {
+                               self->FTimer.cancel();
+                               if (!error)
+                                   self->Handshake(deadline);
+                           });
     }
 
 private:
+    void Handshake(TClock::time_point deadline) {
+        FStream.emplace(beast::tcp_stream(std::move(FSocket)), FShared.tls);
+        beast::get_lowest_layer(*FStream).expires_at(deadline);
+        FStream->async_handshake(asio::ssl::stream_base::server,
+                                 [self = shared_from_this()](beast::error_code error) {
+                                     if (!error)
+                                         self->NextRequest();
+                                 });
+    }
+
+    void Close() {
+        if (FStream) {
+            beast::get_lowest_layer(*FStream).close();
+        } else {
+            FTimer.cancel();
+            FSocket.close();
+        }
+    }
+
     void NextRequest() {
         FParser.emplace();
         FParser->header_limit(HeaderLimit);
@@ -103,11 +129,11 @@ private:
     }
 
     void Read() {
-        beast::get_lowest_layer(FStream).expires_at(FDeadline);
-        FStream.async_read_some(FBuffer.prepare(ReadSize),
-                                [self = shared_from_this()](beast::error_code error, size_t read) {
-                                    self->OnRead(error, read);
-                                });
+        beast::get_lowest_layer(*FStream).expires_at(FDeadline);
+        FStream->async_read_some(FBuffer.prepare(ReadSize),
+                                 [self = shared_from_this()](beast::error_code error, size_t read) {
+                                     self->OnRead(error, read);
+                                 });
     }
 
     void OnRead(beast::error_code error, size_t read) {
@@ -171,8 +197,8 @@ private:
 
     void Write() {
         FResponse.prepare_payload();
-        beast::get_lowest_layer(FStream).expires_after(WriteLimit);
-        http::async_write(FStream, FResponse,
+        beast::get_lowest_layer(*FStream).expires_after(WriteLimit);
+        http::async_write(*FStream, FResponse,
                           [self = shared_from_this()](beast::error_code error, size_t) {
                               self->OnWritten(error);
                           });
@@ -187,11 +213,13 @@ private:
             NextRequest();
             return;
         }
-        beast::get_lowest_layer(FStream).expires_after(HandshakeLimit);
-        FStream.async_shutdown([self = shared_from_this()](beast::error_code) {});
+        beast::get_lowest_layer(*FStream).expires_after(HandshakeLimit);
+        FStream->async_shutdown([self = shared_from_this()](beast::error_code) {});
     }
 
-    beast::ssl_stream<beast::tcp_stream> FStream;
+    tcp::socket FSocket; // until the handshake begins
+    asio::steady_timer FTimer;
+    std::optional<beast::ssl_stream<beast::tcp_stream>> FStream;
     TShared& FShared;
     std::string FPeer;
     std::optional<TOpenConnections::THandle> FHandle;
