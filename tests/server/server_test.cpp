@@ -158,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "FOLDER/server.conf: not UTF-8 at byte offset 29"},
         Refusal{"malformed latest", "latest = 0.9x\n", "",
                 "FOLDER/server.conf:2: latest must be dotted numbers such as 0.93, not \"0.9x\""},
-        // The program would read these as no number and fall back to an MTU of 200.
+        // The program would read the first two as no number and fall back to an MTU of 200,
+        // which no IPv4 link takes either.
         Refusal{"mtu with a word after it", "mtu = 1400 PPPoE\n", "",
                 "FOLDER/server.conf:2: mtu must be a whole number from 576 to 9000, not "
                 "\"1400 PPPoE\""},
