@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Requests per second over HTTPS keep-alive on loopback, measured with wrk, one after the
 # other in one run: veilgate-server, and nginx serving the answers that
-# `veilgate-server --export` wrote for the same configuration. Prints both and their ratio.
+# `veilgate-server --export` wrote for the same configuration and certificate. Both use
+# every core and write a log line per request (nginx its access log, to a file; the
+# server its standard output, to a file). Prints both and their ratio.
 # Usage: bench/server_wrk.sh [seconds] (after scripts/build; needs wrk and nginx)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +43,7 @@ error_log $work/nginx/error.log;
 worker_processes auto;
 events { worker_connections 1024; }
 http {
-    access_log off;
+    access_log $work/nginx/access.log;
     client_body_temp_path $work/nginx/body;
     proxy_temp_path $work/nginx/proxy;
     fastcgi_temp_path $work/nginx/fastcgi;
@@ -72,4 +74,5 @@ cmp <(curl -s --cacert "$tls/ca.crt" -H 'User-Version: 0.92' "$server_url") \
     echo "warning: the two answers differ" >&2
 printf '%-28s %12s\n' "server" "requests/s"
 printf '%-28s %12.0f\n' "veilgate-server" "$server_rps" "nginx (exported answers)" "$nginx_rps"
-awk -v a="$nginx_rps" -v b="$server_rps" 'BEGIN { printf "nginx / veilgate-server: %.2f\n", a / b }'
+awk -v a="$nginx_rps" -v b="$server_rps" 'BEGIN { printf "veilgate-server / nginx: %.2f\n", b / a }'
+echo "log lines: veilgate-server $(grep -c ' GET ' "$work/server.log"), nginx $(wc -l <"$work/nginx/access.log")" >&2

@@ -1,10 +1,12 @@
-// The reference server's configuration reader on a fuzzed file, and its answer writer on
-// fuzzed values, each value read back the way the program reads the answer.
+// The reference server's configuration reader on a fuzzed file, its answer writer on
+// fuzzed values, each value read back the way the program reads the answer, and its log
+// filter, which must leave one line of printable text.
 #include "fuzz_check.h"
 #include "init_answer.h"
 #include "norr/codepage.h"
 #include "norr/errors.h"
 #include "norr/strings.h"
+#include "request_log.h"
 #include "server_config.h"
 
 #include <fstream>
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     values.update = input.ConsumeRandomLengthString(64);
     values.option = input.ConsumeRandomLengthString(64);
     values.mtu = input.ConsumeRandomLengthString(8);
+    for (const char c : Printable(values.option))
+        Require(c >= 0x20 && c < 0x7F && c != '"');
     ReadConfiguration(input.ConsumeRemainingBytesAsString());
 
     std::string answer;

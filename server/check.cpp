@@ -1,8 +1,8 @@
 #include "check.h"
 
-#include "certificate_check.h"
 #include "notice_preview.h"
 #include "served_answers.h"
+#include "tls_context.h"
 
 #include <iostream>
 
@@ -24,7 +24,7 @@ int Check(const std::filesystem::path& file, const std::optional<std::filesystem
     try {
         const auto config = LoadServerConfig(file, {});
         LoadServedAnswers(config);
-        RequireUsableCertificate(config);
+        LoadTlsContext(config);
         if (preview && !SaveNoticePreview(ReadNotice(config.notice), *preview))
             throw EServerConfig("cannot write the preview " + preview->string());
         std::cout << file.string() << ": ok; " << UpdateSummary(config) << "\n";

@@ -39,7 +39,7 @@ bool VersionLess(const TVersion& a, const TVersion& b) {
     return false;
 }
 
-bool OffersUpdate(const std::optional<std::string>& userVersion, const TVersion& latest) {
+bool OffersUpdate(const std::optional<std::string_view>& userVersion, const TVersion& latest) {
     if (!userVersion)
         return true;
     const auto version = ParseVersion(*userVersion);

@@ -22,4 +22,4 @@ bool VersionLess(const TVersion& a, const TVersion& b);
 // no version, or one that is not dotted numbers, is offered it: every released program
 // sends its version, so such a client cannot be shown to be current, and an offer it does
 // not need costs one "No", while one withheld leaves it outdated for good.
-bool OffersUpdate(const std::optional<std::string>& userVersion, const TVersion& latest);
+bool OffersUpdate(const std::optional<std::string_view>& userVersion, const TVersion& latest);

@@ -1,6 +1,9 @@
 #include "nginx_export.h"
 
+#include "config_values.h"
+
 #include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -30,11 +33,41 @@ std::string EqualPrefix(const TVersion& latest, size_t count) {
     return pattern;
 }
 
+// Written beside its place and renamed into it: an nginx serving the file meanwhile
+// sends the old answer or the new one, never a cut one.
 void WriteFile(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush())
-        throw EServerConfig("cannot write " + file.string());
+    auto temporary = file;
+    temporary += ".new-" + std::to_string(getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        if (!out.flush()) {
+            std::filesystem::remove(temporary);
+            throw EServerConfig("cannot write " + file.string());
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, file, error);
+    if (error) {
+        std::filesystem::remove(temporary);
+        throw EServerConfig("cannot write " + file.string() + ": " + error.message());
+    }
+}
+
+// A path as an nginx quoted string; NginxUnsafeCharacter has kept out what it cannot carry.
+std::string Quoted(const std::filesystem::path& path) {
+    std::string quoted = "\"";
+    for (const char c : std::filesystem::absolute(path).lexically_normal().string()) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string ListenAddress(const TServerConfig& config) {
+    const auto host = IsIPv6Address(config.address) ? "[" + config.address + "]" : config.address;
+    return host + ":" + std::to_string(config.port);
 }
 
 std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers& answers,
@@ -46,25 +79,22 @@ std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers
     if (answers.latest)
         map += "    \"~" + VersionAtLeastPattern(*answers.latest) + "\" " + CurrentFileName + ";\n";
     map += "}\n";
-    const auto absolute = [](const std::filesystem::path& path) {
-        return std::filesystem::absolute(path).lexically_normal().string();
-    };
     return "# The start-up answers of veilgate-server, for nginx's http block.\n" + map +
            "server {\n"
            "    listen " +
-           config.address + ":" + std::to_string(config.port) +
+           ListenAddress(config) +
            " ssl;\n"
            "    ssl_certificate " +
-           absolute(config.cert) +
+           Quoted(config.cert) +
            ";\n"
            "    ssl_certificate_key " +
-           absolute(config.key) +
+           Quoted(config.key) +
            ";\n"
            "    keepalive_requests 1000;\n"
            "    location = /api.init.php {\n"
            "        alias " +
-           absolute(folder) +
-           "/$veilgate_answer;\n"
+           Quoted(folder / "$veilgate_answer") +
+           ";\n"
            "        types { }\n"
            "        default_type \"application/json; charset=utf-8\";\n"
            "        # The answer depends on this header; caches must keep one per value.\n"
@@ -95,6 +125,10 @@ void ExportStaticAnswers(const TServerConfig& config, const TServedAnswers& answ
                          const std::filesystem::path& folder) {
     if (config.port == 0)
         throw EServerConfig("the exported configuration needs a fixed port, not 0");
+    if (NginxUnsafeCharacter(std::filesystem::absolute(folder).string()))
+        throw EServerConfig("the export folder " + folder.string() +
+                            " contains '$' or a control character, which nginx's "
+                            "configuration cannot carry");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)

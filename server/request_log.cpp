@@ -7,44 +7,45 @@
 
 namespace {
 
-std::string RequestLine(const httplib::Request& request, const httplib::Response& response) {
-    return request.remote_addr + ":" + std::to_string(request.remote_port) + " " + request.method +
-           " " + request.path + " " + std::to_string(response.status) + " " +
-           std::to_string(response.body.size());
+constexpr size_t PrintableLength = 100;
+
+std::string RequestLine(const TLoggedRequest& request) {
+    return std::string(request.peer) + " " + Printable(request.method) + " " +
+           Printable(request.target) + " " + std::to_string(request.status) + " " +
+           std::to_string(request.bytes);
 }
 
-// A header value as the log shows it: printable ASCII, at most 40 characters, so that a
-// client cannot write lines of its own into the log.
-std::string Printable(const std::string& text) {
-    std::string shown;
-    for (const char c : text.substr(0, 40))
-        shown += c >= 0x20 && c < 0x7F && c != '"' ? c : '?';
-    return text.size() > 40 ? shown + "..." : shown;
-}
-
-std::string VersionField(const std::optional<std::string>& userVersion) {
+std::string VersionField(const std::optional<std::string_view>& userVersion) {
     if (!userVersion)
         return "none";
     if (!ParseVersion(*userVersion))
         return "\"" + Printable(*userVersion) + "\"(malformed)";
-    return *userVersion;
+    return std::string(*userVersion);
 }
 
 } // namespace
 
+std::string Printable(std::string_view text) {
+    std::string shown;
+    for (const char c : text.substr(0, PrintableLength))
+        shown += c >= 0x20 && c < 0x7F && c != '"' ? c : '?';
+    return text.size() > PrintableLength ? shown + "..." : shown;
+}
+
 void LogLine(const std::string& line) {
     static std::mutex lock;
+    const auto text = line + "\n";
     std::lock_guard guard(lock);
-    std::fputs((line + "\n").c_str(), stdout);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
 }
 
-void LogRequest(const httplib::Request& request, const httplib::Response& response) {
-    LogLine(RequestLine(request, response));
+void LogRequest(const TLoggedRequest& request) {
+    LogLine(RequestLine(request));
 }
 
-void LogAnswer(const httplib::Request& request, const httplib::Response& response,
-               const std::optional<std::string>& userVersion, bool offered) {
-    LogLine(RequestLine(request, response) + " User-Version=" + VersionField(userVersion) +
+void LogAnswer(const TLoggedRequest& request, const std::optional<std::string_view>& userVersion,
+               bool offered) {
+    LogLine(RequestLine(request) + " User-Version=" + VersionField(userVersion) +
             " update=" + (offered ? "offered" : "not-offered"));
 }

@@ -1,6 +1,7 @@
 #include "server_config.h"
 
 #include "client_version.h"
+#include "config_values.h"
 #include "utf8_check.h"
 
 #include <charconv>
@@ -17,13 +18,43 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-int ParsePort(const std::string& value) {
-    int port = -1;
+// The line without its comment: '#' at its start or after a blank.
+std::string WithoutComment(const std::string& line) {
+    for (size_t i = 0; i < line.size(); ++i)
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
+            return line.substr(0, i);
+    return line;
+}
+
+// A whole number from `low` to `high`, in decimal digits alone.
+long long ParseNumber(const std::string& key, const std::string& value, long long low,
+                      long long high, const std::string& where) {
+    long long number = -1;
     const auto end = value.data() + value.size();
-    const auto [rest, error] = std::from_chars(value.data(), end, port);
-    if (error != std::errc() || rest != end || port < 0 || port > 65535)
-        throw EServerConfig("port must be a number from 0 to 65535, not \"" + value + "\"");
-    return port;
+    const auto [rest, error] = std::from_chars(value.data(), end, number);
+    if (error != std::errc() || rest != end || number < low || number > high)
+        throw EServerConfig(where + ": " + key + " must be a number from " + std::to_string(low) +
+                            " to " + std::to_string(high) + ", not \"" + value + "\"");
+    return number;
+}
+
+void RequireMTU(const std::string& value, const std::string& where) {
+    if (value.empty())
+        return; // not set: the program keeps its own default
+    const auto mtu = MTUAsTheProgramReadsIt(value);
+    if (!mtu || *mtu < MinimumMTU || *mtu > MaximumMTU)
+        throw EServerConfig(where + ": mtu must be a whole number from " +
+                            std::to_string(MinimumMTU) + " to " + std::to_string(MaximumMTU) +
+                            ", not \"" + value + "\"");
+}
+
+std::filesystem::path NginxSafePath(const std::string& key, const std::filesystem::path& path,
+                                    const std::string& where) {
+    if (const auto c = NginxUnsafeCharacter(path.string()))
+        throw EServerConfig(where + ": the path of " + key + " contains " +
+                            (*c == '$' ? std::string("'$'") : "a control character") +
+                            ", which nginx's configuration cannot carry");
+    return path;
 }
 
 // Applies one "key=value" setting; `where` names its origin for messages.
@@ -46,16 +77,22 @@ void Apply(TServerConfig& config, const std::string& setting, const std::filesys
         config.latest = value;
     } else if (key == "option")
         config.option = value;
-    else if (key == "mtu")
+    else if (key == "mtu") {
+        RequireMTU(value, where);
         config.mtu = value;
-    else if (key == "address")
+    } else if (key == "address") {
+        if (!IsAddressOrHostName(value))
+            throw EServerConfig(where + ": address must be an IP address or a host name, not \"" +
+                                value + "\"");
         config.address = value;
-    else if (key == "port")
-        config.port = ParsePort(value);
+    } else if (key == "port")
+        config.port = static_cast<int>(ParseNumber(key, value, 0, 65535, where));
     else if (key == "cert")
-        config.cert = path();
+        config.cert = NginxSafePath(key, path(), where);
     else if (key == "key")
-        config.key = path();
+        config.key = NginxSafePath(key, path(), where);
+    else if (key == "max_connections")
+        config.maxConnections = ParseNumber(key, value, 1, 1000000, where);
     else
         throw EServerConfig(where + ": unknown key \"" + key + "\"");
 }
@@ -74,8 +111,8 @@ TServerConfig LoadServerConfig(const std::filesystem::path& file,
     TServerConfig config;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
-        const auto setting = Trimmed(line);
-        if (!setting.empty() && setting.front() != '#')
+        const auto setting = Trimmed(WithoutComment(line));
+        if (!setting.empty())
             Apply(config, setting, file.parent_path(),
                   file.string() + ":" + std::to_string(number));
     }

@@ -36,24 +36,7 @@ int FreePort() {
 class TNginx {
 public:
     TNginx(const QString& prefix, const QString& exported) {
-        QFile config(prefix + "/nginx.conf");
-        config.open(QIODevice::WriteOnly);
-        config.write(QString("pid %1/nginx.pid;\n"
-                             "error_log %1/error.log;\n"
-                             "worker_processes 1;\n"
-                             "events { worker_connections 64; }\n"
-                             "http {\n"
-                             "    access_log off;\n"
-                             "    client_body_temp_path %1/body;\n"
-                             "    proxy_temp_path %1/proxy;\n"
-                             "    fastcgi_temp_path %1/fastcgi;\n"
-                             "    uwsgi_temp_path %1/uwsgi;\n"
-                             "    scgi_temp_path %1/scgi;\n"
-                             "    include %2/veilgate-nginx.conf;\n"
-                             "}\n")
-                         .arg(prefix, exported)
-                         .toUtf8());
-        config.close();
+        WriteConfiguration(prefix, exported);
         FProcess.setProcessChannelMode(QProcess::MergedChannels);
         EndWithTheTest(FProcess);
         FProcess.start(NGINX_PROGRAM, {"-p", prefix, "-e", prefix + "/error.log", "-c",
@@ -78,7 +61,42 @@ public:
     }
     QString Output() { return FProcess.readAll(); }
 
+    // nginx -t on the configuration that TNginx would run; its output, empty when it passes.
+    static QString Test(const QString& prefix, const QString& exported) {
+        WriteConfiguration(prefix, exported);
+        QProcess test;
+        test.setProcessChannelMode(QProcess::MergedChannels);
+        test.start(NGINX_PROGRAM, {"-t", "-q", "-p", prefix, "-e", prefix + "/error.log", "-c",
+                                   prefix + "/nginx.conf"});
+        test.waitForFinished(30000);
+        const QString output = test.readAll();
+        return test.exitStatus() == QProcess::NormalExit && test.exitCode() == 0
+                   ? QString()
+                   : "nginx -t: " + output;
+    }
+
 private:
+    static void WriteConfiguration(const QString& prefix, const QString& exported) {
+        QFile config(prefix + "/nginx.conf");
+        config.open(QIODevice::WriteOnly);
+        config.write(QString("pid %1/nginx.pid;\n"
+                             "error_log %1/error.log;\n"
+                             "worker_processes 1;\n"
+                             "events { worker_connections 64; }\n"
+                             "http {\n"
+                             "    access_log off;\n"
+                             "    client_body_temp_path %1/body;\n"
+                             "    proxy_temp_path %1/proxy;\n"
+                             "    fastcgi_temp_path %1/fastcgi;\n"
+                             "    uwsgi_temp_path %1/uwsgi;\n"
+                             "    scgi_temp_path %1/scgi;\n"
+                             "    include \"%2/veilgate-nginx.conf\";\n"
+                             "}\n")
+                         .arg(prefix, QString(exported).replace("\\", "\\\\").replace("\"", "\\\""))
+                         .toUtf8());
+        config.close();
+    }
+
     QProcess FProcess;
 };
 
@@ -148,5 +166,89 @@ TEST_F(NginxTest, ServesTheSameAnswersAsTheServerAndTheProgramShowsTheNotice) {
     ASSERT_EQ(boxes.size(), 1u); // the update question, answered "No"
     EXPECT_TRUE(boxes[0].Text.startsWith(QString::fromUtf16(UpdateQuestion).left(8)));
 }
+
+struct ExportRow {
+    const char* name;
+    QString folder;      // holds the certificate, the key and the export
+    QString address;     // PORT stands for the port
+    std::string refusal; // empty: exported and served
+};
+
+class ExportRowTest : public testing::TestWithParam<ExportRow> {
+protected:
+    QTemporaryDir root;
+};
+
+// Whatever the folders and the address hold, the exported configuration is one nginx reads
+// as meant and serves, or --check and --export refuse it alike.
+TEST_P(ExportRowTest, ExportedConfigurationServesOrBothRefuse) {
+    const auto& row = GetParam();
+    SCOPED_TRACE(row.name);
+    QFile::setPermissions(root.path(),
+                          QFile::permissions(root.path()) | QFile::ReadOther | QFile::ExeOther);
+    const QString folder = root.filePath(row.folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* file : {"server.crt", "server.key"})
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(TlsDir) + "/" + file, folder + "/" + file));
+    const int port = FreePort();
+    QFile config(root.filePath("server.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(QString("update = https://example.org/new\nlatest = 0.93\nmtu = 1400\n"
+                         "address = %1\nport = %2\ncert = %3/server.crt\nkey = %3/server.key\n")
+                     .arg(QString(row.address).replace("PORT", QString::number(port)))
+                     .arg(port)
+                     .arg(folder)
+                     .toUtf8());
+    config.close();
+
+    const auto check = RunServerProgram({"--check", config.fileName()});
+    const auto exported = RunServerProgram({"--export", folder + "/exported", config.fileName()});
+    if (!row.refusal.empty()) {
+        EXPECT_EQ(check.exitCode, 2);
+        EXPECT_EQ(exported.exitCode, 2);
+        EXPECT_NE(check.err.find(row.refusal), std::string::npos) << check.err;
+        EXPECT_EQ(exported.err, check.err);
+        EXPECT_FALSE(QDir(folder + "/exported").exists());
+        return;
+    }
+    ASSERT_EQ(check.exitCode, 0) << check.err;
+    ASSERT_EQ(exported.exitCode, 0) << exported.err;
+    const QString prefix = root.filePath("nginx");
+    QDir().mkpath(prefix);
+    ASSERT_EQ(TNginx::Test(prefix, folder + "/exported").toStdString(), "");
+    TNginx nginx(prefix, folder + "/exported");
+    const bool ipv6 = row.address.contains(':');
+    httplib::SSLClient client(ipv6 ? "::1" : "127.0.0.1", port);
+    client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
+    // The test certificate names 127.0.0.1 alone.
+    client.enable_server_certificate_verification(!ipv6);
+    std::optional<std::string> body;
+    for (int attempt = 0; attempt < 100 && !body; ++attempt) {
+        if (const auto answer = client.Get("/api.init.php", {{"User-Version", "0.92"}}))
+            body = answer->body;
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(body) << nginx.Output().toStdString();
+    QFile offer(folder + "/exported/offer.json");
+    ASSERT_TRUE(offer.open(QIODevice::ReadOnly));
+    EXPECT_EQ(*body, offer.readAll().toStdString());
+    EXPECT_EQ(client.Get("/injected")->status, 404);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExportRowTest,
+    testing::Values(ExportRow{"blanks", "tls files", "127.0.0.1", ""},
+                    ExportRow{"semicolon", "a;b", "127.0.0.1", ""},
+                    ExportRow{"braces", "{tls}", "127.0.0.1", ""},
+                    ExportRow{"quotes and a backslash", "say \"hi\" it's a\\t", "127.0.0.1", ""},
+                    ExportRow{"IPv6", "tls", "::1", ""},
+                    ExportRow{"host name", "tls", "localhost", ""},
+                    ExportRow{"a variable", "$host", "127.0.0.1",
+                              "contains '$', which nginx's configuration cannot carry"},
+                    ExportRow{
+                        "directives in the address", "tls",
+                        "127.0.0.1:PORT ssl; location = /injected { return 200 \"injected\"; } #",
+                        "address must be an IP address or a host name"}));
 
 } // namespace

@@ -1,7 +1,9 @@
 // veilgate-server as a process: its answers, its log, its refusals, --check, and the
 // signals that reload and end it.
+#include "raw_tls_client.h"
 #include "server_process.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -95,7 +97,10 @@ TEST_F(ServerTest, OffersTheUpdateByTheClientsVersion) {
         {"0.93.1", false, "User-Version=0.93.1 update=not-offered"},
         {std::nullopt, true, "User-Version=none update=offered"},
         {"0.93-beta", true, "User-Version=\"0.93-beta\"(malformed) update=offered"},
-        {"\"0.93\"\x7f", true, "User-Version=\"?0.93??\"(malformed) update=offered"},
+        {"\"0.93\"\xff", true, "User-Version=\"?0.93??\"(malformed) update=offered"},
+        // As sent, as nginx reads it: no percent-decoding, and an empty one is no version.
+        {"0%2E93", true, "User-Version=\"0%2E93\"(malformed) update=offered"},
+        {"", true, "User-Version=\"\"(malformed) update=offered"},
     };
     for (const auto& client : clients) {
         const auto answer = GetAnswer(port, client.userVersion);
@@ -152,7 +157,106 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"option in EUC-KR", "option = \xB0\xF8\n", "",
                 "FOLDER/server.conf: not UTF-8 at byte offset 29"},
         Refusal{"malformed latest", "latest = 0.9x\n", "",
-                "FOLDER/server.conf:2: latest must be dotted numbers such as 0.93, not \"0.9x\""}));
+                "FOLDER/server.conf:2: latest must be dotted numbers such as 0.93, not \"0.9x\""},
+        // The program would read the first two as no number and fall back to an MTU of 200,
+        // which no IPv4 link takes either.
+        Refusal{"mtu with a word after it", "mtu = 1400 PPPoE\n", "",
+                "FOLDER/server.conf:2: mtu must be a whole number from 576 to 9000, not "
+                "\"1400 PPPoE\""},
+        Refusal{"mtu beyond 32 bits", "mtu = 4294968796\n", "",
+                "FOLDER/server.conf:2: mtu must be a whole number from 576 to 9000"},
+        Refusal{"mtu too small for IPv4", "mtu = 200\n", "",
+                "FOLDER/server.conf:2: mtu must be a whole number from 576 to 9000"},
+        Refusal{"notice naming a folder", "notice = .\n", "",
+                "FOLDER/.: the notice is not a regular file"},
+        Refusal{"directives in the address",
+                "address = 127.0.0.1:18444 ssl; location = /injected { return 200; } #\n", "",
+                "FOLDER/server.conf:2: address must be an IP address or a host name, not "
+                "\"127.0.0.1:18444 ssl; location = /injected { return 200; }\""},
+        Refusal{"address with a port", "address = [::1]:8443\n", "",
+                "FOLDER/server.conf:2: address must be an IP address or a host name"},
+        Refusal{"a variable in the certificate's path", "cert = /etc/$host/server.crt\n", "",
+                "FOLDER/server.conf:2: the path of cert contains '$', which nginx's "
+                "configuration cannot carry"}));
+
+// '#' after a blank starts a comment, so a remark after the MTU never reaches the client;
+// within a value, as in an address's fragment, it is kept.
+TEST_F(ServerTest, AHashAfterABlankStartsAComment) {
+    TServerProcess server({Config("update = https://example.org/get#latest\t# the page\n"
+                                  "mtu = 1400   # PPPoE\n"
+                                  "option = -5 #all\n")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    const auto answer = GetAnswer(port, "0.92");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->body, R"({"content":"","update":"https://example.org/get#latest",)"
+                            R"("option":"-5","mtu":"1400"})");
+}
+
+struct LoggedPath {
+    std::string sent;
+    std::string logged;
+};
+
+// Whatever a client puts in its request line, its log line is one line of printable text
+// that shows the path as sent: no line of its own, no terminal escape, no decoded byte.
+TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
+    TServerProcess server({Config("")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    const std::string forged = "/x%0a203.0.113.9:4444%20GET%20/api.init.php%20200%2051";
+    const LoggedPath paths[] = {
+        {forged, forged},
+        {"/a%0d%0ab%00c%1b[31mred", "/a%0d%0ab%00c%1b[31mred"},
+        {"/caf\xc3\xa9/\x80\xff\"x\"", "/caf??/???x?"},
+        {"/" + std::string(150, 'a'), "/" + std::string(99, 'a') + "..."},
+    };
+    for (const auto& [sent, logged] : paths) {
+        TRawTlsClient client(port);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send("GET " + sent +
+                                " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Connection: close\r\n\r\n"));
+        EXPECT_TRUE(client.ReceiveAll().starts_with("HTTP/1.1 404 ")) << logged;
+        const auto line = server.NextLogLine();
+        EXPECT_TRUE(std::regex_match(line, std::regex("127\\.0\\.0\\.1:[0-9]+ GET (.*) 404 0")) &&
+                    line.find(" GET " + logged + " 404 0") != std::string::npos)
+            << line;
+    }
+    // A request the parser refuses is logged all the same, and the next line is the next
+    // request's.
+    TRawTlsClient client(port);
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nUser-Version: 0.9\x1b\r\n\r\n"));
+    EXPECT_TRUE(client.ReceiveAll().starts_with("HTTP/1.1 400 "));
+    EXPECT_TRUE(
+        std::regex_match(server.NextLogLine(), std::regex("127\\.0\\.0\\.1:[0-9]+ - - 400 0")));
+}
+
+// An nginx that serves the answers while they are exported again reads a whole old
+// answer or a whole new one: the files are replaced, never rewritten in place.
+TEST_F(ServerTest, ExportReplacesTheAnswerFilesWhole) {
+    WriteFile("notice.txt", QByteArray(4096, 'a'));
+    WriteFile("server.conf",
+              QByteArray::fromStdString("notice = notice.txt\nport = 18443\ncert = " + TlsDir +
+                                        "/server.crt\nkey = " + TlsDir + "/server.key\n"));
+    const auto config = folder.filePath("server.conf");
+    const auto exported = folder.filePath("exported");
+    ASSERT_EQ(RunServerProgram({"--export", exported, config}).exitCode, 0);
+    QFile served(exported + "/offer.json");
+    ASSERT_TRUE(served.open(QIODevice::ReadOnly));
+
+    WriteFile("notice.txt", "b");
+    ASSERT_EQ(RunServerProgram({"--export", exported, config}).exitCode, 0);
+    const auto old = served.readAll();
+    EXPECT_TRUE(old.startsWith("{\"content\":\"" + QByteArray(4096, 'a') + "\",") &&
+                old.endsWith("\"mtu\":\"\"}"))
+        << old.toStdString();
+    QFile replaced(exported + "/offer.json");
+    ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(replaced.readAll().contains(R"("content":"b")"));
+    EXPECT_EQ(QDir(exported).entryList(QDir::Files).size(), 3); // no temporary left
+}
 
 TEST_F(ServerTest, CheckSaysWhatWouldBeServedAndRendersTheNoticeAsThePreviewToolDoes) {
     const QByteArray notice = "<B>공지</B>\n<FONT COLOR=\"clRed\">빨강</FONT> 😀\n";

@@ -1,0 +1,98 @@
+// veilgate-server while clients hold connections open without a request, or send theirs a
+// byte at a time: a normal client is still answered within the program's own time limit.
+#include "raw_tls_client.h"
+#include "server_process.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string TlsDir = TLS_DIR;
+
+class HostileClientsTest : public testing::Test {
+protected:
+    QString Config(const std::string& settings) {
+        QFile file(folder.filePath("server.conf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settings + "mtu = 1400\nport = 0\ncert = " + TlsDir +
+                                             "/server.crt\nkey = " + TlsDir + "/server.key\n"));
+        return folder.filePath("server.conf");
+    }
+
+    // The start-up exchange as the program makes it, within its 5 s connection limit.
+    static bool AnsweredInTime(int port) {
+        httplib::SSLClient client("127.0.0.1", port);
+        client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
+        client.enable_server_certificate_verification(true);
+        client.set_connection_timeout(std::chrono::seconds(5));
+        client.set_read_timeout(std::chrono::seconds(5));
+        const auto started = std::chrono::steady_clock::now();
+        const auto answer = client.Get("/api.init.php", {{"User-Version", "0.92"}});
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - started);
+        std::cout << "answered in " << took.count() << " ms\n";
+        return answer && answer->status == 200 &&
+               answer->body.find(R"("mtu":"1400")") != std::string::npos;
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(HostileClientsTest, AnswersWhileHundredsOfConnectionsIdleOrTrickle) {
+    TServerProcess server({Config("")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+
+    std::vector<int> idle;
+    for (int i = 0; i < 400; ++i)
+        idle.push_back(OpenIdleConnection(port));
+    std::vector<std::unique_ptr<TRawTlsClient>> trickling;
+    for (int i = 0; i < 100; ++i) {
+        trickling.push_back(std::make_unique<TRawTlsClient>(port));
+        ASSERT_TRUE(trickling.back()->Connected());
+    }
+    // Each sends its request a byte every 20 ms, all the while.
+    std::atomic<bool> done = false;
+    std::thread trickle([&] {
+        const std::string request = "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        for (size_t at = 0; !done && at < request.size(); ++at) {
+            for (auto& client : trickling)
+                client->Send(request.substr(at, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    for (int attempt = 0; attempt < 3; ++attempt)
+        EXPECT_TRUE(AnsweredInTime(port)) << attempt;
+    done = true;
+    trickle.join();
+    for (const int socket : idle)
+        ::close(socket);
+}
+
+// Past the ceiling the connections that have waited longest are closed, and a new client
+// is answered.
+TEST_F(HostileClientsTest, ClosesTheLongestIdleConnectionsPastTheCeiling) {
+    TServerProcess server({Config("max_connections = 20\n")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    std::vector<int> idle;
+    for (int i = 0; i < 25; ++i) {
+        idle.push_back(OpenIdleConnection(port));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // accepted in this order
+    }
+    EXPECT_TRUE(AnsweredInTime(port));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(ClosedByTheServer(idle[i], 2000)) << i;
+    EXPECT_FALSE(ClosedByTheServer(idle.back(), 200));
+    for (const int socket : idle)
+        ::close(socket);
+}
+
+} // namespace

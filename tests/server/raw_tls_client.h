@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <openssl/ssl.h>
+#include <string>
+
+// A TLS connection to 127.0.0.1 that sends bytes exactly as given, trusting only the test
+// CA: for requests an HTTP client would not send, and for clients that send slowly.
+class TRawTlsClient {
+public:
+    // Connects and shakes hands; Connected() says whether it worked.
+    explicit TRawTlsClient(int port);
+    ~TRawTlsClient();
+    TRawTlsClient(const TRawTlsClient&) = delete;
+    TRawTlsClient& operator=(const TRawTlsClient&) = delete;
+
+    bool Connected() const { return FSsl != nullptr; }
+    bool Send(const std::string& bytes);
+    // Everything the server sends until it closes the connection or 10 s have passed.
+    std::string ReceiveAll();
+
+private:
+    int FSocket = -1;
+    SSL_CTX* FContext = nullptr;
+    SSL* FSsl = nullptr;
+};
+
+// A plain TCP connection to 127.0.0.1 that sends nothing; -1 when it cannot connect.
+int OpenIdleConnection(int port);
+
+// Whether the server has closed `socket` (end of stream within `milliseconds`).
+bool ClosedByTheServer(int socket, int milliseconds);
