@@ -13,7 +13,8 @@ void TRunToggle::SetBusy(bool busy) {
     if (busy == FBusy)
         return;
     if (busy) {
-        FRefocus = hasFocus();
+        // The window's focus widget, even while another window is active.
+        FRefocus = window()->focusWidget() == this;
         FCaptionBeforeBusy = text();
     }
     FBusy = busy;
