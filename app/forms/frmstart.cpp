@@ -83,8 +83,8 @@ void TFrmStart::FollowDesktopFont() {
 
 void TFrmStart::BtnStartClick() {
     const bool switchOn = BtnStart->isChecked();
+    BtnStart->SetBusy(true); // first: it keeps the caption for those who cannot see the button
     BtnStart->setText(QString());
-    BtnStart->SetBusy(true);
     Indicator->show();
     Indicator->SetAnimate(true);
     // The call may keep this thread from handling events; show the busy look before it.
