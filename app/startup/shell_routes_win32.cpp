@@ -1,6 +1,7 @@
 #include "startup/shell_routes_win32.h"
 
 #include "mtu/com_apartment.h"
+#include "mtu/com_objects.h"
 
 #include <windows.h>
 
@@ -12,84 +13,56 @@
 
 namespace {
 
-// Owns one reference of a COM interface.
-template <typename T> class TComRef {
-public:
-    TComRef() = default;
-    ~TComRef() {
-        if (FPointer)
-            FPointer->Release();
-    }
-    TComRef(const TComRef&) = delete;
-    TComRef& operator=(const TComRef&) = delete;
-    T** Out() { return &FPointer; }
-    void** OutVoid() { return reinterpret_cast<void**>(&FPointer); }
-    T* operator->() const { return FPointer; }
-    explicit operator bool() const { return FPointer != nullptr; }
-
-private:
-    T* FPointer = nullptr;
-};
-
-// Owns a VARIANT.
-class TVariant {
-public:
-    TVariant() { VariantInit(&Value); }
-    ~TVariant() { VariantClear(&Value); }
-    TVariant(const TVariant&) = delete;
-    TVariant& operator=(const TVariant&) = delete;
-    VARIANT Value;
-};
-
 // The shell's automation object of the desktop window: ShellWindows finds the desktop, its
 // browser's view hands out the folder view, whose application is the shell itself.
-bool DesktopShell(TComRef<IShellDispatch2>& shell) {
-    TComRef<IShellWindows> windows;
+bool DesktopShell(ComPtr<IShellDispatch2>& shell) {
+    ComPtr<IShellWindows> windows;
     if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
                                 windows.OutVoid())))
         return false;
-    TVariant none;
+    Variant none;
     long window = 0;
-    TComRef<IDispatch> desktop;
-    if (windows->FindWindowSW(&none.Value, &none.Value, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH,
+    ComPtr<IDispatch> desktop;
+    if (windows->FindWindowSW(none.Out(), none.Out(), SWC_DESKTOP, &window, SWFO_NEEDDISPATCH,
                               desktop.Out()) != S_OK ||
-        !desktop)
+        !desktop.Get())
         return false;
-    TComRef<IServiceProvider> provider;
-    TComRef<IShellBrowser> browser;
-    TComRef<IShellView> view;
-    TComRef<IDispatch> background;
-    TComRef<IShellFolderViewDual> folderView;
-    TComRef<IDispatch> application;
+    ComPtr<IServiceProvider> provider;
+    ComPtr<IShellBrowser> browser;
+    ComPtr<IShellView> view;
+    ComPtr<IDispatch> background;
+    ComPtr<IShellFolderViewDual> folderView;
+    ComPtr<IDispatch> application;
     return SUCCEEDED(desktop->QueryInterface(IID_IServiceProvider, provider.OutVoid())) &&
            SUCCEEDED(provider->QueryService(SID_STopLevelBrowser, IID_IShellBrowser,
                                             browser.OutVoid())) &&
-           SUCCEEDED(browser->QueryActiveShellView(view.Out())) && view &&
+           SUCCEEDED(browser->QueryActiveShellView(view.Out())) && view.Get() &&
            SUCCEEDED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.OutVoid())) &&
            SUCCEEDED(background->QueryInterface(IID_IShellFolderViewDual, folderView.OutVoid())) &&
-           SUCCEEDED(folderView->get_Application(application.Out())) && application &&
-           SUCCEEDED(application->QueryInterface(IID_IShellDispatch2, shell.OutVoid())) && shell;
+           SUCCEEDED(folderView->get_Application(application.Out())) && application.Get() &&
+           SUCCEEDED(application->QueryInterface(IID_IShellDispatch2, shell.OutVoid())) &&
+           shell.Get();
 }
 
 } // namespace
 
 bool OpenThroughDesktopShell(const std::u16string& address) {
     ComApartment com;
-    TComRef<IShellDispatch2> shell;
+    ComPtr<IShellDispatch2> shell;
     if (!DesktopShell(shell))
         return false;
     BSTR file = SysAllocString(reinterpret_cast<const wchar_t*>(address.c_str()));
     if (!file)
         return false;
-    TVariant none;
-    TVariant operation;
-    operation.Value.vt = VT_BSTR;
-    operation.Value.bstrVal = SysAllocString(L"open");
-    TVariant show;
-    show.Value.vt = VT_I4;
-    show.Value.lVal = SW_SHOWNORMAL;
+    Variant none;
+    Variant operation;
+    operation.Out()->vt = VT_BSTR;
+    operation.Out()->bstrVal = SysAllocString(L"open");
+    Variant show;
+    show.Out()->vt = VT_I4;
+    show.Out()->lVal = SW_SHOWNORMAL;
     const HRESULT result =
-        shell->ShellExecute(file, none.Value, none.Value, operation.Value, show.Value);
+        shell->ShellExecute(file, none.Value(), none.Value(), operation.Value(), show.Value());
     SysFreeString(file);
     return SUCCEEDED(result);
 }
