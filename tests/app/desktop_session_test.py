@@ -5,7 +5,7 @@ whose only server is a stand-in at the program's configuration address that coun
 and closes them.
 
 Checks that a second start brings the first window to the front and ends with exit code 0
-without asking the server, that the accessibility tree read over AT-SPI names the window, the
+without asking the server, and that a start after the first one ended (killed, too) runs, that the accessibility tree read over AT-SPI names the window, the
 logo and the toggle, and that the keyboard alone (Tab, Space, Enter) switches the engine on
 and off.
 
@@ -179,6 +179,15 @@ def main():
 
         first.send_signal(signal.SIGTERM)
         check(first.wait(timeout=20) == 0, "the program ended with %s" % first.returncode)
+
+        print("after the first program ends, even killed, the next start runs")
+        for _ in range(2):
+            again = start()
+            wait_for("a new window", lambda: find_application(CAPTION) is not None and
+                     again.poll() is None)
+            again.kill()
+            again.wait()
+            wait_for("the window's end", lambda: find_application(CAPTION) is None, 10)
         print("desktop session test: all passed")
         return 0
     finally:
