@@ -7,6 +7,7 @@
 #include "norr/http.h"
 #include "platform/errorbox.h"
 #include "platform/quitsignals.h"
+#include "platform/single_instance.h"
 #include "platform/style.h"
 #include "platform/uipost.h"
 #include "startup/get_http.h"
@@ -39,6 +40,10 @@ TVeilgateServices SystemServices(TArchitecture architecture) {
 } // namespace
 
 int main(int, char** argv) {
+    // A second start only brings the first one's window to the front: it must not ask the
+    // server, nor touch the engine or the adapters.
+    if (!ClaimSingleInstance())
+        return 0;
     const TArchitecture architecture = NativeArchitecture();
     if (VeilgateServerCA[0] != '\0')
         norr::TrustOnlyCertificates(VeilgateServerCA);
@@ -65,6 +70,7 @@ int main(int, char** argv) {
     // A quit request taken during the start-up ends the program instead of its loop.
     if (ApplicationTerminated())
         return 0;
+    ServeLaterStarts(window);
     window.show();
     application.exec();
     return 0;

@@ -4,10 +4,10 @@
 #include "notice/htlabel.h"
 #include "platform/errorbox.h"
 #include "widgets/activityindicator.h"
+#include "widgets/runtoggle.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QToolButton>
 
 TFrmStart* FrmStart = nullptr;
 
@@ -47,12 +47,10 @@ TFrmStart::TFrmStart(QWidget* owner) : QWidget(owner) {
     LabelContent->setFont(Tahoma(11));
     LabelContent->setSuperSubScriptRatio(0.6666666666666666);
 
-    BtnStart = new QToolButton(this);
+    BtnStart = new TRunToggle(this); // a group of its own that may be all up
     BtnStart->setObjectName(QStringLiteral("BtnStart"));
     BtnStart->setGeometry(168, 298, 163, 67);
     BtnStart->setText(CaptionOff);
-    BtnStart->setCheckable(true); // a group of its own that may be all up
-    BtnStart->setFocusPolicy(Qt::NoFocus);
     connect(BtnStart, &QToolButton::clicked, this,
             [this] { RunHandler([this] { BtnStartClick(); }); });
 
@@ -85,8 +83,8 @@ void TFrmStart::FollowDesktopFont() {
 
 void TFrmStart::BtnStartClick() {
     const bool switchOn = BtnStart->isChecked();
+    BtnStart->SetBusy(true); // first: it keeps the caption for those who cannot see the button
     BtnStart->setText(QString());
-    BtnStart->setEnabled(false);
     Indicator->show();
     Indicator->SetAnimate(true);
     // The call may keep this thread from handling events; show the busy look before it.
@@ -105,7 +103,7 @@ void TFrmStart::BtnStartClick() {
     Indicator->hide();
     Indicator->SetAnimate(false);
     BtnStart->setText(switchOn ? CaptionOn : CaptionOff);
-    BtnStart->setEnabled(true);
+    BtnStart->SetBusy(false);
 }
 
 void TFrmStart::ShowSwitchedOff() {
@@ -113,5 +111,6 @@ void TFrmStart::ShowSwitchedOff() {
     Indicator->hide();
     Indicator->SetAnimate(false);
     BtnStart->setText(CaptionOff);
+    BtnStart->SetBusy(false);
     BtnStart->setEnabled(true);
 }

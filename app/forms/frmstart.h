@@ -3,8 +3,8 @@
 #include <QWidget>
 
 class QLabel;
-class QToolButton;
 class THTLabel;
+class TRunToggle;
 class TActivityIndicator;
 
 // The start page: product title, the notice, and the run toggle with its busy indicator. Lives
@@ -21,7 +21,7 @@ public:
 
     QLabel* LabelTitle;
     THTLabel* LabelContent;
-    QToolButton* BtnStart; // checked = down = circumvention on
+    TRunToggle* BtnStart; // checked = down = circumvention on
     TActivityIndicator* Indicator;
 
     // Puts the toggle in its off state: up, "실행하기", enabled, indicator hidden and still.

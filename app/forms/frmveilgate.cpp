@@ -1,5 +1,6 @@
 #include "forms/frmveilgate.h"
 
+#include "forms/accessibility.h"
 #include "forms/frmstart.h"
 #include "notice/htlabel.h"
 #include "platform/errorbox.h"
@@ -50,6 +51,7 @@ TFrmVeilgate::TFrmVeilgate(TVeilgateServices services)
     : DosCommand(services.PostToUI, ShowRunnerError), FServices(std::move(services)),
       FLauncher(DosCommand, FServices.EnginePresent, [this](int32_t MTU) { MTUFragment(MTU); }) {
     FrmVeilgate = this;
+    InstallAccessibleInterfaces();
     DosCommand.SetOnRunEnded([this](bool stopAsked) { RunHandler([&] { RunEnded(stopAsked); }); });
     BuildLayout();
     RunHandler([this] { FormCreate(); });
@@ -95,6 +97,7 @@ void TFrmVeilgate::BuildLayout() {
     ImageLogo->setObjectName(QStringLiteral("ImageLogo"));
     ImageLogo->setGeometry(392, 6, 99, 29);
     ImageLogo->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
+    ImageLogo->setAccessibleName(QStringLiteral("베일게이트 로고"));
 
     PanelMain = new QWidget(this);
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
@@ -129,6 +132,12 @@ void TFrmVeilgate::CreateStartPage() {
     FrmStart = new TFrmStart(PanelMain);
     FrmStart->move(0, 0);
     FrmStart->LabelContent->setText(PreparingNotice);
+    // Links open as the update address does, through the program's one way to the shell.
+    if (FServices.OpenAddress)
+        FrmStart->LabelContent->setLinkOpener(
+            [open = FServices.OpenAddress](const QString& target) {
+                open(target.toStdU16String());
+            });
     FrmStart->show();
 }
 

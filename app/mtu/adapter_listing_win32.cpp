@@ -1,6 +1,7 @@
 // Windows: the physical adapters from WMI, on the calling thread's apartment.
 #include "mtu/adapter_listing.h"
 #include "mtu/com_apartment.h"
+#include "mtu/com_objects.h"
 #include "mtu/decimal_text.h"
 #include "norr/errors.h"
 
@@ -10,39 +11,6 @@
 #include <wbemidl.h>
 
 namespace {
-
-// Holds one COM interface and releases it.
-template <typename Interface> class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr() {
-        if (FPointer != nullptr)
-            FPointer->Release();
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-
-    Interface* operator->() const { return FPointer; }
-    Interface* Get() const { return FPointer; }
-    Interface** Out() { return &FPointer; }
-
-private:
-    Interface* FPointer = nullptr;
-};
-
-class Variant {
-public:
-    Variant() { VariantInit(&FValue); }
-    ~Variant() { VariantClear(&FValue); }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-
-    VARIANT* Out() { return &FValue; }
-    const VARIANT& Value() const { return FValue; }
-
-private:
-    VARIANT FValue;
-};
 
 class Bstr {
 public:

@@ -5,7 +5,9 @@
 #include "notice/notice_painter.h"
 #include "notice/palette_colours.h"
 #include "notice/qt_font_metrics.h"
+#include "notice/reading_text.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,6 +33,7 @@ struct THTLabel::Private {
     std::optional<notice::NoticeLayout> layout; // none: to be laid out afresh
     int hoveredLink = -1;
     int pressedLink = -1;
+    int serial = 0;
 };
 
 THTLabel::THTLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
@@ -49,6 +52,11 @@ QString THTLabel::text() const {
 void THTLabel::setText(const QString& text) {
     d->text = text;
     Relayout();
+    // A screen reader hears the new notice, with its links.
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent reordered(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reordered);
 }
 
 double THTLabel::superSubScriptRatio() const {
@@ -64,7 +72,43 @@ void THTLabel::setLinkOpener(LinkOpener opener) {
     d->opener = std::move(opener);
 }
 
+QString THTLabel::readingText() {
+    return QString::fromStdU16String(notice::ReadingText(Layout()));
+}
+
+int THTLabel::linkCount() {
+    return static_cast<int>(Layout().links.size());
+}
+
+QString THTLabel::linkText(int link) {
+    return QString::fromStdU16String(notice::LinkText(Layout(), link));
+}
+
+QString THTLabel::linkTarget(int link) {
+    return QString::fromStdU16String(Layout().links.at(link).target);
+}
+
+QRect THTLabel::linkArea(int link) {
+    const std::vector<notice::Rect>& areas = Layout().links.at(link).areas;
+    if (areas.empty()) {
+        return QRect();
+    }
+    return QRect(areas[0].x, areas[0].y, areas[0].width, areas[0].height);
+}
+
+void THTLabel::openLink(int link) {
+    const std::u16string& target = Layout().links.at(link).target;
+    if (notice::IsSafeLinkTarget(target) && d->opener) {
+        d->opener(QString::fromStdU16String(target));
+    }
+}
+
+int THTLabel::layoutSerial() const {
+    return d->serial;
+}
+
 void THTLabel::Relayout() {
+    ++d->serial;
     d->layout.reset();
     d->hoveredLink = -1;
     d->pressedLink = -1;
@@ -129,10 +173,7 @@ void THTLabel::mouseReleaseEvent(QMouseEvent* event) {
     const bool clicked = link >= 0 && link == d->pressedLink;
     d->pressedLink = -1;
     if (clicked) {
-        const std::u16string& target = Layout().links[link].target;
-        if (notice::IsSafeLinkTarget(target) && d->opener) {
-            d->opener(QString::fromStdU16String(target));
-        }
+        openLink(link);
     }
     QWidget::mouseReleaseEvent(event);
 }

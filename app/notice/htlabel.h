@@ -28,6 +28,17 @@ public:
     // The default opener hands the target to QDesktopServices::openUrl.
     void setLinkOpener(LinkOpener opener);
 
+    // What assistive technology reads and works: the visible text, and the links on show.
+    QString readingText();
+    int linkCount();
+    QString linkText(int link);
+    QString linkTarget(int link);
+    QRect linkArea(int link); // where its text begins, in the label's coordinates
+    // As a click on the link: only a target that may go to the shell is opened.
+    void openLink(int link);
+    // Changes whenever the text is laid out afresh, and with it the links.
+    int layoutSerial() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

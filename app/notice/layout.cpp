@@ -154,6 +154,7 @@ private:
         for (PendingRun& pending : runs) {
             TextRun& run = pending.run;
             run.rect.y = FTop + (pending.subscript ? height - run.rect.height : 0);
+            run.line = FLine;
             if (run.rect.y >= FInput.height || run.rect.y + run.rect.height <= 0) {
                 continue;
             }
@@ -170,6 +171,7 @@ private:
             }
         }
         FTop += height;
+        ++FLine;
     }
 
     Rect ClipToBox(const Rect& rect) const {
@@ -186,6 +188,7 @@ private:
     NoticeLayout FLayout;
     Alignment FAlignment = Alignment::Left;
     int FTop = 0;
+    int FLine = 0;
     int FLinkSerial = 0;
 };
 

@@ -30,6 +30,7 @@ struct TextRun {
     std::optional<Rgb> colour; // nothing: not drawn
     std::optional<Rgb> background;
     int link = -1; // index into NoticeLayout::links
+    int line = 0;  // counted from the top, 0 first; tells the reading order's line breaks
 };
 
 // A black line across the whole box.

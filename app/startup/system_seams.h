@@ -2,10 +2,19 @@
 
 #include <string>
 
-// The real hand-offs of an accepted update.
+// The real hand-offs of an accepted update and of a notice's links.
 
-// Hands an address to the desktop's default handler; the outcome is not examined.
-void OpenWithShell(const std::u16string& address);
+// How an address went to the shell.
+enum class TShellRoute {
+    DesktopShell, // the desktop's own shell opened it, with the user's rights
+    ThisProcess,  // this process handed it over itself
+};
+
+// Hands an address to the desktop's default handler; the outcome is not examined. The program
+// runs as administrator on Windows, so there the desktop's own shell, which runs as the user,
+// opens it: a browser started from here would carry those rights to whatever it downloads.
+// Only without a desktop shell does this process open it itself.
+TShellRoute OpenWithShell(const std::u16string& address);
 
 // Ends the process at once with `exitCode`: no window is shown and no handler runs.
 [[noreturn]] void EndProcessAtOnce(int exitCode);

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-void OpenWithShell(const std::u16string& address) {
+TShellRoute OpenWithShell(const std::u16string& address) {
+    // The desktop's handler runs with this process's rights, which are the user's own.
     QDesktopServices::openUrl(QUrl(QString::fromStdU16String(address)));
+    return TShellRoute::ThisProcess;
 }
 
 void EndProcessAtOnce(int exitCode) {

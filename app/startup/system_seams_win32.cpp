@@ -1,13 +1,13 @@
+#include "startup/shell_routes_win32.h"
 #include "startup/system_seams.h"
 
 #include <windows.h>
 
-#include <shellapi.h>
-
-void OpenWithShell(const std::u16string& address) {
-    // Shown normally, no parameters and no working folder; the result is not examined.
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(address.c_str()), nullptr,
-                  nullptr, SW_SHOWNORMAL);
+TShellRoute OpenWithShell(const std::u16string& address) {
+    if (OpenThroughDesktopShell(address))
+        return TShellRoute::DesktopShell;
+    OpenFromThisProcess(address);
+    return TShellRoute::ThisProcess;
 }
 
 void EndProcessAtOnce(int exitCode) {

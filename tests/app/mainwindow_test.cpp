@@ -89,7 +89,7 @@ TEST_F(WindowTest, StartPageBeginsSwitchedOffWithTheFailureNotice) {
                              "못했습니다.</FONT></ALIGN>"));
     EXPECT_DOUBLE_EQ(FrmStart->LabelContent->superSubScriptRatio(), 0.6666666666666666);
     EXPECT_EQ(Toggle(), ToggleOff);
-    EXPECT_EQ(ToggleButton()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(ToggleButton()->focusPolicy(), Qt::TabFocus);
     EXPECT_FALSE(Window->IsRun());
     EXPECT_EQ(Window->MTUSize(), 200);
     EXPECT_TRUE(Window->GoodByeDPI_Option().empty());

@@ -62,18 +62,12 @@ TEST_F(WindowTest, OnlyALeftClickReleasedInsideCounts) {
          }},
         {"right button", [&] { Click(ToggleButton(), Qt::RightButton); }},
         {"middle button", [&] { Click(ToggleButton(), Qt::MiddleButton); }},
-        {"keys",
-         [&] {
-             QTest::keyClick(Window.get(), Qt::Key_Space);
-             QTest::keyClick(Window.get(), Qt::Key_Return);
-         }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         c.Act();
         EXPECT_EQ(Toggle(), ToggleOff);
         EXPECT_FALSE(ToggleButton()->isDown());
-        EXPECT_FALSE(ToggleButton()->hasFocus());
     }
     EXPECT_THAT(MTUPasses, IsEmpty());
 }

@@ -4,6 +4,7 @@
 #include "forms/frmstart.h"
 #include "forms/frmveilgate.h"
 #include "platform/messagebox.h"
+#include "widgets/runtoggle.h"
 
 #include <QPoint>
 #include <gmock/gmock.h>

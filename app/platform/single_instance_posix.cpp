@@ -1,0 +1,110 @@
+#include "platform/single_instance.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QWidget>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// A lock file says which start came first; the first listens on a socket beside it, and a later
+// start's connection is its request. Both live in the session's private runtime folder, so
+// another user can neither see nor block them. The descriptors are close-on-exec: the engine
+// must not keep the lock after the program.
+
+namespace {
+
+int ListeningSocket = -1;
+
+// The session's runtime folder, or a private folder of the user's under /tmp; empty when
+// neither can be trusted.
+std::string RuntimeFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
+        return runtime;
+    const std::string folder = "/tmp/veilgate-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    struct stat status {};
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != getuid() || (status.st_mode & 077) != 0)
+        return {};
+    return folder;
+}
+
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+// The first instance's socket; a stale file of an ended one is replaced (the lock is ours).
+int Listen(const sockaddr_un& address) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    unlink(address.sun_path);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 8) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The request: a connection, closed at once.
+void AskFirstInstance(const sockaddr_un& address) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    close(fd);
+}
+
+} // namespace
+
+bool ClaimSingleInstance() {
+    const std::string folder = RuntimeFolder();
+    sockaddr_un address;
+    if (folder.empty() || !SocketAddress(folder + "/veilgate.socket", address))
+        return true;
+    const std::string lockPath = folder + "/veilgate.lock";
+    const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock < 0)
+        return true;
+    if (flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        close(lock);
+        if (held)
+            AskFirstInstance(address);
+        return !held;
+    }
+    // The lock stays held, through its open descriptor, until the process ends.
+    ListeningSocket = Listen(address);
+    return true;
+}
+
+void ServeLaterStarts(QWidget& window) {
+    if (ListeningSocket < 0)
+        return;
+    auto* notifier =
+        new QSocketNotifier(ListeningSocket, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [&window] {
+        int connection;
+        while ((connection = accept4(ListeningSocket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0)
+            close(connection);
+        if (!window.isVisible())
+            return; // still on its way up: it shows itself
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        window.raise();
+        window.activateWindow();
+    });
+}
