@@ -8,6 +8,13 @@ RequestExecutionLevel admin
 
 Name "Veilgate ${VERSION}"
 OutFile "${OUTFILE}"
+; The same installer from the same files on every builder: no file times stored.
+SetDateSave off
+; With a certificate, the uninstaller and the installer are signed as they are written.
+!ifdef SIGN
+    !uninstfinalize '"${SIGN}" "%1"'
+    !finalize '"${SIGN}" "%1"'
+!endif
 InstallDir "$PROGRAMFILES64\Veilgate"
 ShowInstDetails show
 ShowUninstDetails show
