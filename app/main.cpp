@@ -14,6 +14,7 @@
 #include "startup/server_info.h"
 #include "startup/server_settings.h"
 #include "startup/system_seams.h"
+#include "startup/workers_stop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,8 @@ TVeilgateServices SystemServices(TArchitecture architecture) {
 } // namespace
 
 int main(int, char** argv) {
+    // Ends the requests' workers before anything of the program's exit runs.
+    const TWorkersStop workersStop;
     const TArchitecture architecture = NativeArchitecture();
     if (VeilgateServerCA[0] != '\0')
         norr::TrustOnlyCertificates(VeilgateServerCA);
