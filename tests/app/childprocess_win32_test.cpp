@@ -108,6 +108,25 @@ TEST(ChildProcessTest, StartsTheNamedEngineHiddenWithItsOptionsAndTerminatesItWi
     EXPECT_EQ(ExitCodeOnceEnded(report.Pid, 0), std::optional<DWORD>(0));
 }
 
+// Another process of the machine holds every output pipe name that it could foresee.
+TEST(ChildProcessTest, StartsWhileForeseeablePipeNamesAreTaken) {
+    std::vector<HANDLE> taken;
+    for (unsigned serial = 0; serial < 256; ++serial) {
+        const std::wstring name = L"\\\\.\\pipe\\veilgate-output-" +
+                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(serial);
+        taken.push_back(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0, 0,
+                                         0, nullptr));
+    }
+    EngineFolder folder;
+    {
+        TChildProcess child(folder.Program(), folder.CommandLine(u"--exit-at-once"));
+        EXPECT_NE(ExitCodeOnceEnded(folder.WaitForReport().Pid, 30000), std::nullopt);
+    }
+    for (HANDLE pipe : taken)
+        CloseHandle(pipe);
+}
+
 TEST(ChildProcessTest, WaitEndsWithTheEngineOrWithTheInterrupt) {
     EngineFolder folder;
     TInterrupt interrupt;
