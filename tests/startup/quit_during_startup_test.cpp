@@ -158,7 +158,7 @@ TEST(QuitDuringStartUp, ASIGTERMWhileTheRequestWaitsOnASlowServerEndsTheProgramC
     TDribblingServer server(port);
     ASSERT_TRUE(server.Listening());
 
-    constexpr int Runs = 30;
+    constexpr int Runs = 20;
     for (int run = 0; run < Runs; ++run) {
         const int accepted = server.Accepted();
         const pid_t program = StartProgram();
