@@ -7,9 +7,10 @@
 inline constexpr std::chrono::milliseconds WorkersStopWait = std::chrono::seconds(2);
 
 // Held by the program's entry for its whole run. As the program ends, every worker is cancelled
-// and joined; should one still run after WorkersStopWait (a name lookup, say), the process ends
-// at once with exit code 0 and runs no exit handler, which could otherwise tear a library's
-// shared state down under that worker.
+// and joined, so that no exit handler tears a library's shared state down under one. Should a
+// worker still run after WorkersStopWait (a name lookup, a WinHTTP wait), the process ends at
+// once with exit code 0 (EndProcessAtOnce): on Linux no exit handler runs, and on Windows the
+// system ends the other threads before any library hears of the exit.
 class TWorkersStop {
 public:
     TWorkersStop() = default;
