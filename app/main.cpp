@@ -15,6 +15,7 @@
 #include "startup/server_info.h"
 #include "startup/server_settings.h"
 #include "startup/system_seams.h"
+#include "startup/workers_stop.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,6 +45,8 @@ int main(int, char** argv) {
     // server, nor touch the engine or the adapters.
     if (!ClaimSingleInstance())
         return 0;
+    // Ends the requests' workers before anything of the program's exit runs.
+    const TWorkersStop workersStop;
     const TArchitecture architecture = NativeArchitecture();
     if (VeilgateServerCA[0] != '\0')
         norr::TrustOnlyCertificates(VeilgateServerCA);

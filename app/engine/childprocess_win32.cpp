@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include <atomic>
+#include <bcrypt.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,17 +70,66 @@ TPipe MakePipe() {
     return TPipe{THandle(read), THandle(write)};
 }
 
+// A pipe name that no other process can foresee, and so none can take before us.
+std::wstring UnforeseeablePipeName() {
+    unsigned char bytes[16];
+    if (!BCRYPT_SUCCESS(
+            BCryptGenRandom(nullptr, bytes, sizeof bytes, BCRYPT_USE_SYSTEM_PREFERRED_RNG)))
+        throw ELaunchError(ELaunchError::TStage::Pipe, "No random name for the output pipe");
+    std::wstring name = L"\\\\.\\pipe\\veilgate-output-";
+    for (const unsigned char byte : bytes) {
+        name += L"0123456789abcdef"[byte >> 4];
+        name += L"0123456789abcdef"[byte & 15];
+    }
+    return name;
+}
+
+// A security descriptor that lets the user this process runs as, and nobody else, in.
+class TUserOnlyAccess {
+public:
+    TUserOnlyAccess() {
+        HANDLE token = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+            Fail(ELaunchError::TStage::Pipe);
+        const THandle tokenHandle(token);
+        DWORD size = 0;
+        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        FUser.resize(size);
+        if (!GetTokenInformation(token, TokenUser, FUser.data(), size, &size))
+            Fail(ELaunchError::TStage::Pipe);
+        const PSID user = reinterpret_cast<TOKEN_USER*>(FUser.data())->User.Sid;
+        FAcl.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + GetLengthSid(user));
+        auto* acl = reinterpret_cast<ACL*>(FAcl.data());
+        if (!InitializeAcl(acl, static_cast<DWORD>(FAcl.size()), ACL_REVISION) ||
+            !AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS, user) ||
+            !InitializeSecurityDescriptor(&FDescriptor, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorDacl(&FDescriptor, TRUE, acl, FALSE))
+            Fail(ELaunchError::TStage::Pipe);
+        FAttributes = SECURITY_ATTRIBUTES{sizeof FAttributes, &FDescriptor, FALSE};
+    }
+    TUserOnlyAccess(const TUserOnlyAccess&) = delete;
+    TUserOnlyAccess& operator=(const TUserOnlyAccess&) = delete;
+
+    SECURITY_ATTRIBUTES* Attributes() { return &FAttributes; }
+
+private:
+    std::vector<unsigned char> FUser; // TOKEN_USER
+    std::vector<unsigned char> FAcl;
+    SECURITY_DESCRIPTOR FDescriptor{};
+    SECURITY_ATTRIBUTES FAttributes{};
+};
+
 // The output pipe: a named pipe whose reading end is read overlapped, so that a stop request
 // wakes the reader wherever it is, even while some descendant of the child still holds the
-// writing end; the child's end is an ordinary blocking handle.
+// writing end; the child's end is an ordinary blocking handle. Its name is unforeseeable and
+// it admits only our own user, so no other process can make it or connect to it first.
 TPipe MakeOutputPipe() {
-    static std::atomic<unsigned> serial = 0;
-    const std::wstring name = L"\\\\.\\pipe\\veilgate-output-" +
-                              std::to_wstring(GetCurrentProcessId()) + L"-" +
-                              std::to_wstring(serial++);
+    const std::wstring name = UnforeseeablePipeName();
+    TUserOnlyAccess access;
     THandle read(CreateNamedPipeW(
         name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 64 * 1024, 0, nullptr));
+        PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0, 64 * 1024, 0,
+        access.Attributes()));
     if (read.Get() == INVALID_HANDLE_VALUE)
         Fail(ELaunchError::TStage::Pipe);
     THandle write(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

@@ -6,11 +6,15 @@
 #include <QEvent>
 #include <QObject>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 using Clock = std::chrono::steady_clock;
 
@@ -18,6 +22,7 @@ using Clock = std::chrono::steady_clock;
 struct TRequestRecord {
     std::u16string Data;
     std::atomic<bool> Completed{false};
+    TCancelFlag Cancelled{false};
     // Past it no caller waits any longer; none for work without a limit.
     std::optional<Clock::time_point> Deadline;
 
@@ -62,20 +67,82 @@ std::optional<Clock::time_point> DeadlineAfter(std::chrono::milliseconds limit) 
     return Clock::now() + limit;
 }
 
-} // namespace
+// The program's work in hand: what to cancel and which threads to join as it ends.
+struct TWorkers {
+    struct TThread {
+        std::thread Thread;
+        bool Ended = false; // the body has returned; joining takes no time
+    };
 
-void StartDetachedThread(std::function<void()> body) {
-    std::thread(std::move(body)).detach();
+    std::mutex Lock;
+    std::condition_variable OneEnded;
+    std::vector<std::weak_ptr<TRequestRecord>> Records;
+    std::list<TThread> Threads;
+
+    void JoinEnded() {
+        Threads.remove_if([](TThread& thread) {
+            if (thread.Ended)
+                thread.Thread.join();
+            return thread.Ended;
+        });
+    }
+};
+
+// Never destroyed: a worker that outlives the program's end may still report to it.
+TWorkers& Workers() {
+    static auto* workers = new TWorkers;
+    return *workers;
 }
 
-TBackgroundWork::TBackgroundWork(std::function<std::u16string()> work,
-                                 const TThreadStarter& startThread, std::chrono::milliseconds limit)
+void KeepForCancelling(const std::shared_ptr<TRequestRecord>& record) {
+    TWorkers& workers = Workers();
+    const std::lock_guard lock(workers.Lock);
+    std::erase_if(workers.Records, [](const auto& kept) { return kept.expired(); });
+    workers.Records.push_back(record);
+}
+
+} // namespace
+
+void StartWorkerThread(std::function<void()> body) {
+    TWorkers& workers = Workers();
+    const std::lock_guard lock(workers.Lock);
+    workers.JoinEnded();
+    const auto entry = workers.Threads.emplace(workers.Threads.end());
+    try {
+        entry->Thread = std::thread([&workers, entry, body = std::move(body)] {
+            body();
+            const std::lock_guard ended(workers.Lock);
+            entry->Ended = true;
+            workers.OneEnded.notify_all();
+        });
+    } catch (...) {
+        workers.Threads.erase(entry);
+        throw;
+    }
+}
+
+bool StopBackgroundWork(std::chrono::milliseconds limit) {
+    TWorkers& workers = Workers();
+    std::unique_lock lock(workers.Lock);
+    for (const auto& kept : workers.Records)
+        if (const auto record = kept.lock())
+            record->Cancelled.store(true);
+    const bool allEnded = workers.OneEnded.wait_for(lock, limit, [&workers] {
+        return std::ranges::all_of(workers.Threads, &TWorkers::TThread::Ended);
+    });
+    workers.JoinEnded();
+    return allEnded;
+}
+
+TBackgroundWork::TBackgroundWork(TWork work, const TThreadStarter& startThread,
+                                 std::chrono::milliseconds limit)
     : FRecord(std::make_shared<TRequestRecord>()) {
     FRecord->Deadline = DeadlineAfter(limit);
+    KeepForCancelling(FRecord);
     try {
         startThread([record = FRecord, work = std::move(work)] {
             try {
-                record->Data = work();
+                record->Data = work(record->Cancelled);
             } catch (...) {
                 // The caller gets the empty text; nobody else is told.
             }
@@ -113,8 +180,7 @@ std::u16string TBackgroundWork::Collect(const std::function<bool()>& terminated)
     }
 }
 
-std::u16string RunInBackground(std::function<std::u16string()> work,
-                               const TThreadStarter& startThread,
+std::u16string RunInBackground(TWork work, const TThreadStarter& startThread,
                                const std::function<bool()>& terminated,
                                std::chrono::milliseconds limit) {
     return TBackgroundWork(std::move(work), startThread, limit).Collect(terminated);

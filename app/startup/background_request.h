@@ -1,16 +1,27 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 
-// Starts `body` on a thread of its own that nobody joins; throws std::system_error when
-// no thread can be made.
+// Set once nobody wants the work's text any more; long work checks it and ends early.
+using TCancelFlag = std::atomic<bool>;
+
+// Work for a worker thread: returns its text, or ends early once `cancelled` is set.
+using TWork = std::function<std::u16string(const TCancelFlag& cancelled)>;
+
+// Starts `body` on a thread of its own; throws std::system_error when no thread can be made.
 using TThreadStarter = std::function<void(std::function<void()> body)>;
 
-// The real one: a detached std::thread.
-void StartDetachedThread(std::function<void()> body);
+// The real one: a thread that StopBackgroundWork waits for and joins.
+void StartWorkerThread(std::function<void()> body);
+
+// Cancels all work handed to workers so far and waits at most `limit` for the threads that
+// StartWorkerThread made to end, joining them. True when none runs any longer. Called as the
+// program ends, so that no worker of ours is inside a library when its exit clean-up runs.
+bool StopBackgroundWork(std::chrono::milliseconds limit);
 
 // No limit on how long a caller waits for an answer.
 inline constexpr std::chrono::milliseconds NoWaitLimit = std::chrono::milliseconds::max();
@@ -24,7 +35,7 @@ public:
     // Starts `work` on a worker made by `startThread`. A caller waits at most `limit`,
     // counted from now. Throws norr::Exception "Thread creation error: ..." when no thread
     // can be made.
-    TBackgroundWork(std::function<std::u16string()> work, const TThreadStarter& startThread,
+    TBackgroundWork(TWork work, const TThreadStarter& startThread,
                     std::chrono::milliseconds limit = NoWaitLimit);
 
     // True once the worker has stored its text; any thread.
@@ -41,7 +52,6 @@ private:
 };
 
 // Runs `work` on a worker thread and collects its text: TBackgroundWork and Collect in one.
-std::u16string RunInBackground(std::function<std::u16string()> work,
-                               const TThreadStarter& startThread,
+std::u16string RunInBackground(TWork work, const TThreadStarter& startThread,
                                const std::function<bool()>& terminated,
                                std::chrono::milliseconds limit = NoWaitLimit);

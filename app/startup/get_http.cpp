@@ -9,8 +9,10 @@
 namespace {
 
 // The worker's request; a THTTP lives on the worker thread alone.
-std::u16string RequestOnce(const std::u16string& URL, const std::u16string& Json) {
+std::u16string RequestOnce(const std::u16string& URL, const std::u16string& Json,
+                           const TCancelFlag& cancelled) {
     norr::THTTP http;
+    http.SetCancelFlag(&cancelled);
     http.SetConnectionTimeOut(5000);
     http.SetCustomHeaders(u"User-Version", VeilgateVersion);
     std::u16string text;
@@ -28,8 +30,9 @@ std::u16string RequestOnce(const std::u16string& URL, const std::u16string& Json
 
 TBackgroundWork StartRequest(const std::u16string& URL, const std::u16string& Json,
                              std::chrono::milliseconds limit) {
-    return TBackgroundWork([URL, Json] { return RequestOnce(URL, Json); }, StartDetachedThread,
-                           limit);
+    return TBackgroundWork(
+        [URL, Json](const TCancelFlag& cancelled) { return RequestOnce(URL, Json, cancelled); },
+        StartWorkerThread, limit);
 }
 
 // The GET sent early, until it is collected.

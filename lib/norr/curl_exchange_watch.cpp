@@ -2,7 +2,6 @@
 
 #include "norr/http_response.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace norr {
@@ -18,11 +17,12 @@ void Describe(char (&failure)[CURL_ERROR_SIZE], const char* format, Values... va
 void CurlExchangeWatch::Start(const HTTPSettings& settings) {
     body.clear();
     failure[0] = '\0';
-    connectionTimeOut =
-        std::chrono::milliseconds(std::max<int32_t>(settings.connectionTimeOutMs, 0));
+    connectionTimeOut = settings.ConnectionLimit();
     stallLimit = settings.stallLimit;
+    cancelled = settings.cancelled;
     connectingSince.reset();
     connected = false;
+    bytesReceived = 0;
     bytesMoved = 0;
 }
 
@@ -55,12 +55,23 @@ int CurlExchangeWatch::Connected(void* watch, char*, char*, int, int) noexcept {
     return CURL_PREREQFUNC_OK;
 }
 
-int CurlExchangeWatch::Progress(void* watch, curl_off_t, curl_off_t received, curl_off_t,
+int CurlExchangeWatch::Trace(CURL*, curl_infotype type, char*, size_t size, void* watch) noexcept {
+    if (type == CURLINFO_HEADER_IN || type == CURLINFO_DATA_IN || type == CURLINFO_SSL_DATA_IN)
+        static_cast<CurlExchangeWatch*>(watch)->bytesReceived += static_cast<curl_off_t>(size);
+    return 0;
+}
+
+int CurlExchangeWatch::Progress(void* watch, curl_off_t, curl_off_t, curl_off_t,
                                 curl_off_t sent) noexcept {
-    return static_cast<CurlExchangeWatch*>(watch)->Overdue(received + sent) ? 1 : 0;
+    auto* self = static_cast<CurlExchangeWatch*>(watch);
+    return self->Overdue(self->bytesReceived + sent) ? 1 : 0;
 }
 
 bool CurlExchangeWatch::Overdue(curl_off_t moved) noexcept {
+    if (cancelled != nullptr && cancelled->load()) {
+        Describe(failure, "%s", CancelledMessage);
+        return true;
+    }
     const Clock::time_point now = Clock::now();
     if (!connected) {
         // Resolving the name has no limit; connecting has the connection time-out.

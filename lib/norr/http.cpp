@@ -137,6 +137,10 @@ void THTTP::SetConnectionTimeOut(int32_t milliseconds) {
     FClient->Settings().connectionTimeOutMs = milliseconds;
 }
 
+void THTTP::SetCancelFlag(const std::atomic<bool>* flag) {
+    FClient->Settings().cancelled = flag;
+}
+
 bool THTTP::HandleRedirects() const {
     return FClient->Settings().handleRedirects;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,10 @@ public:
     // Once connected, each wait for data may last 60 s.
     int32_t ConnectionTimeOut() const;
     void SetConnectionTimeOut(int32_t milliseconds);
+    // Once `flag` (which outlives the requests) is set, by any thread, the next requests fail
+    // at once with a message, and so does one under way: with libcurl within about a second,
+    // with WinHTTP before its next read of the body. Null: never.
+    void SetCancelFlag(const std::atomic<bool>* flag);
     // Empty: each form of Get sends its own default.
     std::u16string ContentType() const { return FContentType; }
     void SetContentType(std::u16string_view value) { FContentType = value; }

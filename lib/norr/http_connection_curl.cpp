@@ -120,6 +120,10 @@ CURL* HTTPConnection::Handle::Curl() {
     SetOption(c, CURLOPT_XFERINFOFUNCTION, CurlExchangeWatch::Progress);
     SetOption(c, CURLOPT_XFERINFODATA, watching);
     SetOption(c, CURLOPT_NOPROGRESS, 0L);
+    // Verbose only so that the trace sees each arrival; its text goes nowhere.
+    SetOption(c, CURLOPT_DEBUGFUNCTION, CurlExchangeWatch::Trace);
+    SetOption(c, CURLOPT_DEBUGDATA, watching);
+    SetOption(c, CURLOPT_VERBOSE, 1L);
     // Only the web's own schemes, for the request and any redirect target.
     SetOption(c, CURLOPT_PROTOCOLS_STR, "http,https");
     SetOption(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");

@@ -165,10 +165,12 @@ int32_t StatusCode(HINTERNET request) {
     return static_cast<int32_t>(status);
 }
 
-std::string ReadBody(HINTERNET request) {
+std::string ReadBody(HINTERNET request, const HTTPSettings& settings) {
     std::string body;
     char buffer[16384];
     for (;;) {
+        if (settings.Cancelled())
+            throw EHTTPClient(CancelledMessage);
         DWORD got = 0;
         Check(WinHttpReadData(request, buffer, sizeof buffer, &got), "Receiving the response");
         if (got == 0)
@@ -200,9 +202,11 @@ void ApplySettings(HINTERNET request, const HTTPSettings& settings, bool secure)
     Check(
         WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects),
         "Configuring the request");
-    // Name resolution has no limit; sending and each wait for data have the stall limit.
+    // Name resolution has no limit; sending and each wait for data have the stall limit. For
+    // WinHTTP 0 is no limit, and a value below -1 would refuse every request.
     const int transferMs = static_cast<int>(settings.stallLimit.count());
-    Check(WinHttpSetTimeouts(request, 0, settings.connectionTimeOutMs, transferMs, transferMs),
+    const int connectMs = static_cast<int>(settings.ConnectionLimit().count());
+    Check(WinHttpSetTimeouts(request, 0, connectMs, transferMs, transferMs),
           "Setting the time-outs");
     if (settings.proxy)
         ApplyProxy(request, *settings.proxy);
@@ -306,7 +310,7 @@ HTTPHop HTTPConnection::Exchange(const HTTPRequest& request, const HTTPSettings&
     if (response.statusCode >= 300 && response.statusCode < 400)
         hop.redirectUrl =
             ResolveLocation(address, ResponseHeader(exchange.Get(), WINHTTP_QUERY_LOCATION));
-    response.body = ReadBody(exchange.Get());
+    response.body = ReadBody(exchange.Get(), settings);
     return hop;
 }
 

@@ -3,6 +3,7 @@
 #include "norr/errors.h"
 #include "norr/http_headers.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,9 @@ class EHTTPClient : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The failure of an exchange that was cancelled.
+inline constexpr char CancelledMessage[] = "The request was cancelled";
 
 enum class HTTPMethod { Get, Post };
 
@@ -40,6 +44,15 @@ struct HTTPSettings {
     std::optional<HTTPProxy> proxy; // none: the system's proxy configuration
     // A transfer that receives nothing for this long, in any one wait, fails.
     std::chrono::milliseconds stallLimit{60000};
+    // Set from another thread: the exchange fails soon after, whatever it is waiting for.
+    const std::atomic<bool>* cancelled = nullptr;
+
+    bool Cancelled() const { return cancelled != nullptr && cancelled->load(); }
+
+    // The connection limit in force: 0 (none) for every value of 0 or less.
+    std::chrono::milliseconds ConnectionLimit() const {
+        return std::chrono::milliseconds(connectionTimeOutMs > 0 ? connectionTimeOutMs : 0);
+    }
 };
 
 } // namespace norr

@@ -37,6 +37,8 @@ HTTPTransport::~HTTPTransport() = default;
 
 HTTPResponse HTTPTransport::Send(HTTPRequest request) {
     for (int redirects = 0;; ++redirects) {
+        if (FSettings.Cancelled())
+            throw EHTTPClient(CancelledMessage);
         HTTPHop hop = FConnection->Exchange(request, FSettings);
         int32_t statusCode = hop.response.statusCode;
         if (!FSettings.handleRedirects || !IsFollowedRedirect(statusCode) ||

@@ -10,6 +10,7 @@
 #include <future>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -106,6 +107,26 @@ TEST(ChildProcessTest, StartsTheNamedEngineHiddenWithItsOptionsAndTerminatesItWi
 
     child.Terminate();
     EXPECT_EQ(ExitCodeOnceEnded(report.Pid, 0), std::optional<DWORD>(0));
+}
+
+// Another process of the machine holds every output pipe name that it could foresee.
+TEST(ChildProcessTest, StartsWhileForeseeablePipeNamesAreTaken) {
+    struct TClose {
+        void operator()(HANDLE pipe) const { CloseHandle(pipe); }
+    };
+    std::vector<std::unique_ptr<void, TClose>> taken;
+    for (unsigned serial = 0; serial < 256; ++serial) {
+        const std::wstring name = L"\\\\.\\pipe\\veilgate-output-" +
+                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(serial);
+        taken.emplace_back(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, 1, 0,
+                                            0, 0, nullptr));
+    }
+    EngineFolder folder;
+    {
+        TChildProcess child(folder.Program(), folder.CommandLine(u"--exit-at-once"));
+        EXPECT_NE(ExitCodeOnceEnded(folder.WaitForReport().Pid, 30000), std::nullopt);
+    }
 }
 
 TEST(ChildProcessTest, WaitEndsWithTheEngineOrWithTheInterrupt) {

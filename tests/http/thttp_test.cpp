@@ -1,6 +1,7 @@
 #include "http_test_server.h"
 #include "norr/http.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"koreanValueInUtf8", u"UTF-8", {u"k=한글"}, "k=%ED%95%9C%EA%B8%80"},
         FormCase{"noLines", u"UTF-8", {}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Every value of 0 or less is no limit: the request goes out as with any other.
+TEST_F(THTTPTest, AConnectionTimeOutOfZeroOrLessIsNoLimit) {
+    for (const int32_t milliseconds : {0, -1, -2, INT32_MIN}) {
+        THTTP unlimited;
+        unlimited.SetConnectionTimeOut(milliseconds);
+        EXPECT_EQ(unlimited.Get(Server().Url("/echo")), u"echo") << milliseconds;
+        EXPECT_EQ(unlimited.StatusCode(), 200) << milliseconds;
+        EXPECT_EQ(unlimited.ConnectionTimeOut(), milliseconds);
+    }
+}
 
 TEST_F(THTTPTest, AnErrorStatusIsAnAnswerWithItsBody) {
     EXPECT_EQ(http.Get(Server().Url("/status/404")), u"status 404");

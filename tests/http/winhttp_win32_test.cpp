@@ -6,6 +6,7 @@
 
 #include <winsock2.h>
 
+#include <cstdint>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -184,6 +185,17 @@ TEST(WinHTTPTest, BodiesUpToTheLimitArriveAndLongerOnesFail) {
             EXPECT_EQ(answer.size(), size);
         else
             EXPECT_EQ(answer, u"The response body is larger than 16 MiB");
+    }
+}
+
+// WinHTTP itself refuses limits below -1; every value of 0 or less is no limit.
+TEST(WinHTTPTest, AConnectionTimeOutOfZeroOrLessIsNoLimit) {
+    SocketServer server([](const RawRequest&) { return Response("200 OK", "", "ok"); });
+    for (const int32_t milliseconds : {0, -1, -2, INT32_MIN}) {
+        norr::THTTP http;
+        http.SetConnectionTimeOut(milliseconds);
+        EXPECT_EQ(http.Get(server.Url("/")), u"ok") << milliseconds;
+        EXPECT_EQ(http.StatusCode(), 200) << milliseconds;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <latch>
@@ -11,11 +12,13 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
 
 const auto NeverTerminated = [] { return false; };
+const auto Answer = [](const TCancelFlag&) { return std::u16string(u"answer"); };
 
 // Counts the events it receives, to tell whether the queue was dispatched.
 class TEventCounter : public QObject {
@@ -27,11 +30,11 @@ public:
     }
 };
 
-// Runs the body on a detached thread and counts `finished` down after it, so that a test
+// Runs the body on a worker thread and counts `finished` down after it, so that a test
 // can wait for a worker that outlives its call.
 TThreadStarter StartCounted(std::latch& finished) {
     return [&finished](std::function<void()> body) {
-        StartDetachedThread([body = std::move(body), &finished] {
+        StartWorkerThread([body = std::move(body), &finished] {
             body();
             finished.count_down();
         });
@@ -43,7 +46,7 @@ TEST(RunInBackgroundTest, AnAnswerThatIsThereAtOnceComesBackWithoutDispatchingAn
     QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
     const auto runAtOnce = [](std::function<void()> body) { body(); };
 
-    EXPECT_EQ(RunInBackground([] { return u"answer"; }, runAtOnce, NeverTerminated), u"answer");
+    EXPECT_EQ(RunInBackground(Answer, runAtOnce, NeverTerminated), u"answer");
     EXPECT_EQ(counter.count, 0);
 
     QCoreApplication::sendPostedEvents(&counter);
@@ -59,23 +62,24 @@ TEST(RunInBackgroundTest, DispatchesEventsWhileTheWorkerRuns) {
     });
 
     const auto answer = RunInBackground(
-        [&] {
+        [&](const TCancelFlag&) {
             gate.acquire();
             return u"answer";
         },
-        StartDetachedThread, NeverTerminated);
+        StartWorkerThread, NeverTerminated);
 
     EXPECT_TRUE(handled);
     EXPECT_EQ(answer, u"answer");
 }
 
 TEST(RunInBackgroundTest, AWorkerThatFailsGivesTheEmptyText) {
-    EXPECT_EQ(RunInBackground([]() -> std::u16string { throw std::runtime_error("broken"); },
-                              StartDetachedThread, NeverTerminated),
+    EXPECT_EQ(RunInBackground(
+                  [](const TCancelFlag&) -> std::u16string { throw std::runtime_error("broken"); },
+                  StartWorkerThread, NeverTerminated),
               u"");
-    EXPECT_EQ(
-        RunInBackground([]() -> std::u16string { throw 42; }, StartDetachedThread, NeverTerminated),
-        u"");
+    EXPECT_EQ(RunInBackground([](const TCancelFlag&) -> std::u16string { throw 42; },
+                              StartWorkerThread, NeverTerminated),
+              u"");
 }
 
 TEST(RunInBackgroundTest, NoThreadIsAnErrorThatNamesTheSystemsReason) {
@@ -83,7 +87,7 @@ TEST(RunInBackgroundTest, NoThreadIsAnErrorThatNamesTheSystemsReason) {
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
     };
     try {
-        RunInBackground([] { return u"answer"; }, noThread, NeverTerminated);
+        RunInBackground(Answer, noThread, NeverTerminated);
         FAIL() << "no error";
     } catch (const norr::Exception& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -99,7 +103,7 @@ TEST(RunInBackgroundTest, AQuitRequestDuringTheWaitEndsItAndTheWorkerFinishesAlo
     QTimer::singleShot(0, PostQuitRequest);
 
     const auto answer = RunInBackground(
-        [&] {
+        [&](const TCancelFlag&) {
             gate.acquire();
             return u"late answer";
         },
@@ -120,16 +124,16 @@ TEST(RunInBackgroundTest, ANestedCallReturnsItsOwnAnswerBeforeTheOuterOne) {
     QTimer::singleShot(0, [&] {
         // The outer worker completes while the inner call waits.
         returned.push_back(RunInBackground(
-            [&] {
+            [&](const TCancelFlag&) {
                 outerGate.release();
                 outerFinished.wait();
                 return u"inner";
             },
-            StartDetachedThread, NeverTerminated));
+            StartWorkerThread, NeverTerminated));
     });
 
     returned.push_back(RunInBackground(
-        [&] {
+        [&](const TCancelFlag&) {
             outerGate.acquire();
             return u"outer";
         },
@@ -143,7 +147,7 @@ TEST(RunInBackgroundTest, AWorkerThatOutlastsTheLimitGivesTheEmptyTextAndFinishe
     std::latch finished(1);
 
     const auto answer = RunInBackground(
-        [&] {
+        [&](const TCancelFlag&) {
             gate.acquire();
             return u"late answer";
         },
@@ -153,6 +157,35 @@ TEST(RunInBackgroundTest, AWorkerThatOutlastsTheLimitGivesTheEmptyTextAndFinishe
     gate.release();
     finished.wait();
     QCoreApplication::processEvents();
+}
+
+// As the program ends: cancelled work ends early and its thread is joined; work that does not
+// end within the wait is reported.
+TEST(StopBackgroundWorkTest, CancelsTheWorkAndJoinsItsThreadsWithinTheWait) {
+    std::atomic<bool> sawCancel = false;
+    const TBackgroundWork listening(
+        [&sawCancel](const TCancelFlag& cancelled) {
+            while (!cancelled.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            sawCancel = true;
+            return std::u16string();
+        },
+        StartWorkerThread);
+    std::binary_semaphore gate(0);
+    const TBackgroundWork deaf(
+        [&gate](const TCancelFlag&) {
+            gate.acquire();
+            return std::u16string(u"late");
+        },
+        StartWorkerThread);
+
+    EXPECT_FALSE(StopBackgroundWork(std::chrono::milliseconds(100)));
+    EXPECT_FALSE(deaf.Arrived());
+
+    gate.release();
+    EXPECT_TRUE(StopBackgroundWork(std::chrono::seconds(30)));
+    EXPECT_TRUE(sawCancel);
+    EXPECT_TRUE(deaf.Arrived());
 }
 
 } // namespace

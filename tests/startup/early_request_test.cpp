@@ -2,6 +2,7 @@
 #include "program_fixture.h"
 #include "startup/get_http.h"
 #include "startup/server_info.h"
+#include "startup/workers_stop.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -75,6 +76,21 @@ TEST_F(ProgramStartupTest, AnAnswerThatNeverEndsGivesTheFailureNoticeOnceTheLimi
     }
     // The request itself ends once the server is gone: no worker is left behind.
     WaitUntilArrived(*early);
+}
+
+// The window shows after the limit while the transfer runs on; the program's end still ends
+// that transfer and joins its thread, with the server sending all the while.
+TEST_F(ProgramStartupTest, ATransferPastTheLimitIsCancelledAndJoinedAsTheProgramEnds) {
+    TLocalHTTPSServer server(TLS_TRUSTED, 200, Answer);
+    server.DripForever(100ms);
+    const auto early = SendGetHTTPEarly(server.BaseURL() + u"/api.init.php", 1s);
+    ASSERT_TRUE(early);
+    Create(server.BaseURL());
+    ASSERT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
+    EXPECT_FALSE(early->Arrived());
+
+    EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
+    EXPECT_TRUE(early->Arrived());
 }
 
 } // namespace

@@ -1,0 +1,182 @@
+// The real program, quit by SIGTERM while its start-up request waits on a slow server, ends
+// with exit code 0 every time. It runs in a network namespace of the test's own, whose
+// loopback carries the program's built-in server address.
+#include "startup/server_settings.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sched.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Moves the calling process into a network namespace of its own with its loopback up. Without
+// the rights for it (not root, no user namespaces) false.
+bool EnterOwnNetwork() {
+    if (unshare(CLONE_NEWNET) != 0 && unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+        return false;
+    const int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::snprintf(request.ifr_name, IFNAMSIZ, "lo");
+    bool up = ioctl(probe, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags |= IFF_UP;
+    up = up && ioctl(probe, SIOCSIFFLAGS, &request) == 0;
+    close(probe);
+    return up;
+}
+
+// The port of the built-in address when it is https://127.0.0.1:PORT; 0 otherwise.
+int BuiltInLoopbackPort() {
+    const std::u16string url = VeilgateServerURL;
+    const std::u16string prefix = u"https://127.0.0.1:";
+    if (url.rfind(prefix, 0) != 0)
+        return 0;
+    int port = 0;
+    for (char16_t digit : url.substr(prefix.size())) {
+        if (digit < u'0' || digit > u'9')
+            return 0;
+        port = port * 10 + (digit - u'0');
+    }
+    return port;
+}
+
+// A slow link: every connection gets the start of a long TLS handshake record, then a byte of it
+// every few milliseconds, so the client's TLS code keeps working and never finishes.
+class TDribblingServer {
+public:
+    explicit TDribblingServer(int port)
+        : FListener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        const int reuse = 1;
+        setsockopt(FListener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        FListening = bind(FListener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     listen(FListener, 16) == 0;
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TDribblingServer() {
+        FStop = true;
+        FThread.join();
+        close(FListener);
+    }
+    bool Listening() const { return FListening; }
+    int Accepted() const { return FAccepted; }
+
+private:
+    void Serve() {
+        std::vector<int> connections;
+        while (!FStop) {
+            pollfd listener{FListener, POLLIN, 0};
+            if (poll(&listener, 1, 3) == 1) {
+                const int connection = accept4(FListener, nullptr, nullptr, SOCK_CLOEXEC);
+                // A handshake record of 16 KiB: the client waits for all of it.
+                const unsigned char header[] = {0x16, 0x03, 0x03, 0x40, 0x00, 0x02};
+                if (connection >= 0 &&
+                    send(connection, header, sizeof header, MSG_NOSIGNAL) == sizeof header) {
+                    connections.push_back(connection);
+                    ++FAccepted;
+                }
+            }
+            std::erase_if(connections, [](int connection) {
+                const char byte = 0;
+                if (send(connection, &byte, 1, MSG_NOSIGNAL) == 1)
+                    return false;
+                close(connection);
+                return true;
+            });
+        }
+        for (int connection : connections)
+            close(connection);
+    }
+
+    int FListener;
+    bool FListening = false;
+    std::atomic<bool> FStop = false;
+    std::atomic<int> FAccepted = 0;
+    std::thread FThread;
+};
+
+// True once the process has its own handler for SIGTERM (the program routes it to a quit).
+bool CatchesSIGTERM(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (SIGTERM - 1)) & 1;
+    return false;
+}
+
+pid_t StartProgram() {
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Holds the exit handlers a moment, as a busy machine might: a worker still inside a
+        // library would then meet its torn-down state.
+        setenv("LD_PRELOAD", EXIT_HOLD_LIBRARY, 1);
+        execl(PROGRAM, PROGRAM, nullptr);
+        _exit(127);
+    }
+    return child;
+}
+
+// The process's wait status, or -1 when it has not ended within `limit` (it is killed then).
+int WaitForEnd(pid_t process, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(process, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(process, SIGKILL);
+            waitpid(process, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return status;
+}
+
+TEST(QuitDuringStartUp, ASIGTERMWhileTheRequestWaitsOnASlowServerEndsTheProgramCleanly) {
+    const int port = BuiltInLoopbackPort();
+    if (port == 0)
+        GTEST_SKIP() << "the program's server is not on 127.0.0.1";
+    if (!EnterOwnNetwork())
+        GTEST_SKIP() << "no network namespace of the test's own can be made here";
+    TDribblingServer server(port);
+    ASSERT_TRUE(server.Listening());
+
+    constexpr int Runs = 20;
+    for (int run = 0; run < Runs; ++run) {
+        const int accepted = server.Accepted();
+        const pid_t program = StartProgram();
+        ASSERT_GT(program, 0);
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while ((!CatchesSIGTERM(program) || server.Accepted() == accepted) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(2ms);
+        // A different moment of the exchange each time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(run % 5 * 7));
+        kill(program, SIGTERM);
+        const int status = WaitForEnd(program, 20s);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "run " << run << ": "
+            << (status == -1          ? std::string("did not end")
+                : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                      : "exit code " + std::to_string(WEXITSTATUS(status)));
+    }
+}
+
+} // namespace
