@@ -2,6 +2,7 @@
 // with exit code 0 every time. It runs in a network namespace of the test's own, whose
 // loopback carries the program's built-in server address.
 #include "startup/server_settings.h"
+#include "temp_folder.h"
 
 #include <atomic>
 #include <chrono>
@@ -121,10 +122,13 @@ bool CatchesSIGTERM(pid_t process) {
     return false;
 }
 
-pid_t StartProgram() {
+pid_t StartProgram(const TempFolder& runtimeFolder) {
     const pid_t child = fork();
     if (child == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // A session of its own, so that a program running elsewhere on this machine does not
+        // turn each start into a second instance that ends at once.
+        setenv("XDG_RUNTIME_DIR", runtimeFolder.Path().c_str(), 1);
         // Holds the exit handlers a moment, as a busy machine might: a worker still inside a
         // library would then meet its torn-down state.
         setenv("LD_PRELOAD", EXIT_HOLD_LIBRARY, 1);
@@ -158,10 +162,11 @@ TEST(QuitDuringStartUp, ASIGTERMWhileTheRequestWaitsOnASlowServerEndsTheProgramC
     TDribblingServer server(port);
     ASSERT_TRUE(server.Listening());
 
+    const TempFolder runtimeFolder;
     constexpr int Runs = 20;
     for (int run = 0; run < Runs; ++run) {
         const int accepted = server.Accepted();
-        const pid_t program = StartProgram();
+        const pid_t program = StartProgram(runtimeFolder);
         ASSERT_GT(program, 0);
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         while ((!CatchesSIGTERM(program) || server.Accepted() == accepted) &&
