@@ -11,7 +11,6 @@ RequestExecutionLevel admin
 
 !include MUI2.nsh
 !include LogicLib.nsh
-!include WinVer.nsh
 !include WinMessages.nsh
 
 !define PRODUCT "베일게이트"
@@ -126,8 +125,13 @@ FunctionEnd
 Function .onInit
     SetRegView 64
     SetShellVarContext all
-    ${IfNot} ${AtLeastWin10}
-    ${OrIfNot} ${AtLeastBuild} ${MINIMUM_BUILD}
+    ; The version as the system has it, whatever the installer's manifest declares.
+    System::Call '*(i 276, i, i, i, i, &w128) p .r0'
+    System::Call 'ntdll::RtlGetVersion(p r0)'
+    System::Call '*$0(i, i .r1, i, i .r2)'
+    System::Free $0
+    ${If} $1 < 10
+    ${OrIf} $2 < ${MINIMUM_BUILD}
         MessageBox MB_OK|MB_ICONSTOP \
             "${PRODUCT}는 64비트 Windows 10(버전 1607) 이상이 필요합니다. 이 Windows에는 설치할 수 없습니다." \
             /SD IDOK
