@@ -1,12 +1,26 @@
-; The Windows installer: per machine under Program Files, with administrator rights, a
-; Start-menu shortcut and an uninstaller registered with Windows. /S installs silently.
-; makensis -DVERSION=... -DBUNDLE=<folder of the portable bundle> -DOUTFILE=... veilgate.nsi
+; The Windows installer, in Korean: per machine under Program Files, with administrator rights,
+; a Start-menu shortcut and an uninstaller registered with Windows. /S installs silently.
+; Installing over an earlier version removes what that version placed, first closing a running
+; program through its window; the uninstaller does the same and removes what it placed.
+; makensis -DVERSION=... -DVERSION_QUAD=a.b.c.d -DFILELIST=... -DUNFILELIST=...
+;          -DUNFOLDERLIST=... -DOUTFILE=... [-DPROJECT_URL=...] veilgate.nsi
 ; A 64-bit installer, as the program is (and as Wine without its 32-bit part can run).
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
-Name "Veilgate ${VERSION}"
+!include MUI2.nsh
+!include LogicLib.nsh
+!include WinMessages.nsh
+
+!define PRODUCT "베일게이트"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Veilgate"
+; Qt 6 calls functions that Windows has only since Windows 10 version 1607.
+!define MINIMUM_BUILD 14393
+; How long a running program may take to switch off and end.
+!define CLOSE_WAIT_MS 30000
+
+Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 ; The same installer from the same files on every builder: no file times stored.
 SetDateSave off
@@ -19,16 +33,123 @@ InstallDir "$PROGRAMFILES64\Veilgate"
 ShowInstDetails show
 ShowUninstDetails show
 
-!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Veilgate"
+VIProductVersion "${VERSION_QUAD}"
+VIFileVersion "${VERSION_QUAD}"
+VIAddVersionKey /LANG=1042 "ProductName" "Veilgate"
+VIAddVersionKey /LANG=1042 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1042 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1042 "FileDescription" "${PRODUCT} 설치 프로그램"
+VIAddVersionKey /LANG=1042 "CompanyName" "Veilgate"
+VIAddVersionKey /LANG=1042 "LegalCopyright" "GPL-3.0-or-later"
 
-Page directory
-Page instfiles
-UninstPage uninstConfirm
-UninstPage instfiles
+!define MUI_ICON "..\..\res\veilgate.ico"
+!define MUI_UNICON "..\..\res\veilgate.ico"
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "${PRODUCT} 실행"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartProgram
+
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "..\..\LICENSE"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "Korean"
+
+; Closes every running veilgate.exe of the folder on top of the stack the way a user does: a
+; close request to its window, so that its close guard switches the engine or the MTU off. The
+; window's caption is the product's name, " v " and the running version, which may be an older
+; one. Interactively the user is told first and may cancel. Aborts when the user cancels or a
+; program does not end in time; nothing has been changed then.
+!macro DEFINE_CLOSE_RUNNING prefix
+Function ${prefix}CloseRunning
+    Exch $R0 ; the folder
+    Push $R1 ; a top-level window
+    Push $R2
+    Push $R3
+    Push $R4 ; its process
+    Push $R5 ; asked the user already
+    StrCpy $R1 0
+    StrCpy $R5 ""
+    ${Do}
+        FindWindow $R1 "" "" 0 $R1
+        ${If} $R1 == 0
+            ${Break}
+        ${EndIf}
+        System::Call 'user32::GetWindowTextW(p R1, w .R2, i ${NSIS_MAX_STRLEN})'
+        StrCpy $R2 $R2 7
+        ${If} $R2 != "${PRODUCT} v"
+            ${Continue}
+        ${EndIf}
+        System::Call 'user32::GetWindowThreadProcessId(p R1, *i .R3)'
+        ; SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION
+        System::Call 'kernel32::OpenProcess(i 0x101000, i 0, i R3) p .R4'
+        ${If} $R4 P= 0
+            ${Continue}
+        ${EndIf}
+        System::Call 'kernel32::QueryFullProcessImageNameW(p R4, i 0, w .R2, *i ${NSIS_MAX_STRLEN})'
+        ${If} $R2 != "$R0\veilgate.exe"
+            System::Call 'kernel32::CloseHandle(p R4)'
+            ${Continue}
+        ${EndIf}
+        ${If} $R5 == ""
+            StrCpy $R5 asked
+            MessageBox MB_OKCANCEL|MB_ICONINFORMATION \
+                "${PRODUCT}가 실행 중입니다. 계속하면 ${PRODUCT}를 닫습니다. 우회가 켜져 있으면 먼저 끕니다." \
+                /SD IDOK IDOK close
+            System::Call 'kernel32::CloseHandle(p R4)'
+            DetailPrint "취소되었습니다. 바뀐 것은 없습니다."
+            Abort
+        close:
+        ${EndIf}
+        DetailPrint "${PRODUCT}를 닫는 중..."
+        System::Call 'user32::PostMessageW(p R1, i ${WM_CLOSE}, p 0, p 0)'
+        System::Call 'kernel32::WaitForSingleObject(p R4, i ${CLOSE_WAIT_MS}) i .R3'
+        System::Call 'kernel32::CloseHandle(p R4)'
+        ${If} $R3 != 0
+            DetailPrint "${PRODUCT}가 끝나지 않았습니다. 바뀐 것은 없습니다."
+            MessageBox MB_OK|MB_ICONSTOP \
+                "${PRODUCT}가 끝나지 않았습니다. ${PRODUCT}를 직접 닫은 뒤 다시 실행하십시오. 바뀐 것은 없습니다." \
+                /SD IDOK
+            Abort
+        ${EndIf}
+        ; Windows may have come and gone meanwhile: look again from the first.
+        StrCpy $R1 0
+    ${Loop}
+    Pop $R5
+    Pop $R4
+    Pop $R3
+    Pop $R2
+    Pop $R1
+    Pop $R0
+FunctionEnd
+!macroend
+!insertmacro DEFINE_CLOSE_RUNNING ""
+!insertmacro DEFINE_CLOSE_RUNNING "un."
 
 Function .onInit
     SetRegView 64
     SetShellVarContext all
+    ; The version as the system has it, whatever the installer's manifest declares.
+    System::Call '*(i 276, i, i, i, i, &w128) p .r0'
+    System::Call 'ntdll::RtlGetVersion(p r0)'
+    System::Call '*$0(i, i .r1, i, i .r2)'
+    System::Free $0
+    ${If} $1 < 10
+    ${OrIf} $2 < ${MINIMUM_BUILD}
+        MessageBox MB_OK|MB_ICONSTOP \
+            "${PRODUCT}는 64비트 Windows 10(버전 1607) 이상이 필요합니다. 이 Windows에는 설치할 수 없습니다." \
+            /SD IDOK
+        SetErrorLevel 3
+        Quit
+    ${EndIf}
+    ; An update goes where the earlier version is.
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+        StrCpy $INSTDIR $0
+    ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -36,13 +157,48 @@ Function un.onInit
     SetShellVarContext all
 FunctionEnd
 
-Section "Veilgate"
+Function StartProgram
+    ; The program asks for administrator rights; the shell handles that request.
+    ExecShell "open" "$INSTDIR\veilgate.exe"
+FunctionEnd
+
+; Runs the earlier version's own uninstaller silently in place, so that exactly what it placed
+; goes, an engine the user placed stays, and one registration remains.
+Function RemoveEarlier
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == ""
+    ${OrIfNot} ${FileExists} "$0\uninstall.exe"
+        Return
+    ${EndIf}
+    DetailPrint "이전 버전을 제거하는 중: $0"
+    ClearErrors
+    ExecWait '"$0\uninstall.exe" /S _?=$0' $1
+    ${If} ${Errors}
+    ${OrIf} $1 != 0
+        MessageBox MB_OK|MB_ICONSTOP "이전 버전을 제거하지 못했습니다 ($1)." /SD IDOK
+        Abort
+    ${EndIf}
+    ; Run in place, the uninstaller cannot remove itself.
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+FunctionEnd
+
+Section "Veilgate" SectionProgram
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 != ""
+        Push $0
+        Call CloseRunning
+    ${EndIf}
+    Push $INSTDIR
+    Call CloseRunning
+    Call RemoveEarlier
+
     SetOutPath "$INSTDIR"
     ; The file list is the bundle's; the uninstaller removes exactly what is listed there.
     !include "${FILELIST}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
-    CreateShortcut "$SMPROGRAMS\Veilgate.lnk" "$INSTDIR\veilgate.exe"
-    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Veilgate"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\veilgate.exe"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Veilgate"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\veilgate.exe"
@@ -51,12 +207,20 @@ Section "Veilgate"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    SectionGetSize ${SectionProgram} $0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+!ifdef PROJECT_URL
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${PROJECT_URL}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "HelpLink" "${PROJECT_URL}"
+!endif
 SectionEnd
 
 Section "Uninstall"
+    Push $INSTDIR
+    Call un.CloseRunning
     !include "${UNFILELIST}"
     Delete "$INSTDIR\uninstall.exe"
-    Delete "$SMPROGRAMS\Veilgate.lnk"
+    Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     ; Only empty folders go: an engine file the user placed stays.
     !include "${UNFOLDERLIST}"
