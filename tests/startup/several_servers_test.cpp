@@ -14,6 +14,7 @@
 #include <ostream>
 #include <semaphore>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -22,8 +23,8 @@ using namespace std::chrono_literals;
 
 // Short enough for the tests, long enough for a loopback answer to beat the slow server.
 constexpr auto TestHeadStart = 200ms;
-// How long the slow server holds its answer unless it is let go sooner.
-constexpr auto SlowAnswer = 1500ms;
+// How long a slow server holds its answer unless it is let go sooner.
+constexpr std::chrono::milliseconds SlowAnswer = 1500ms;
 
 enum class TKind { Refused, Silent, Status503, Slow, AtOnce, Untrusted };
 
@@ -37,7 +38,7 @@ std::string AnswerOf(size_t index) {
 
 class TTestServer {
 public:
-    TTestServer(TKind kind, size_t index) {
+    TTestServer(TKind kind, size_t index, std::chrono::milliseconds hold = SlowAnswer) {
         switch (kind) {
         case TKind::Refused:
             FURL = URLWhereNothingListens();
@@ -51,7 +52,7 @@ public:
             break;
         case TKind::Slow:
             FHTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, AnswerOf(index));
-            FHTTPS->SetBeforeAnswer([this] { (void)FLetGo.try_acquire_for(SlowAnswer); });
+            FHTTPS->SetBeforeAnswer([this, hold] { (void)FLetGo.try_acquire_for(hold); });
             break;
         case TKind::AtOnce:
             FHTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, AnswerOf(index));
@@ -125,6 +126,28 @@ TEST_P(SeveralServersTest, TheFirstAnswerWithStatus200IsAppliedAndNoOther) {
             EXPECT_EQ(request.path, "/api.init.php");
             EXPECT_EQ(request.Header("User-Version"), "0.92");
         }
+}
+
+// The program's end while every address is still being asked: each attempt is cancelled and
+// its thread joined within the program's wait.
+TEST_F(ProgramStartupTest, TheEndDuringTheExchangeCancelsAndJoinsEveryAttempt) {
+    std::vector<std::unique_ptr<TTestServer>> servers;
+    std::u16string setting;
+    for (size_t index = 0; index < 3; ++index) {
+        // Answers that would come long after the program's wait for its workers.
+        servers.push_back(std::make_unique<TTestServer>(TKind::Slow, index, 30s));
+        setting += (setting.empty() ? u"" : u" ") + servers.back()->BaseURL();
+    }
+    const auto early = SendGetHTTPEarly(InitAnswerAddresses(setting), GetHTTPLimit, 0ms);
+    ASSERT_TRUE(early);
+    for (const auto& server : servers)
+        while (server->Received().empty())
+            std::this_thread::sleep_for(10ms);
+
+    EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
+    EXPECT_TRUE(early->Arrived());
+    for (const auto& server : servers)
+        server->LetGo();
 }
 
 using enum TKind;
