@@ -12,7 +12,7 @@ TSilentListener::TSilentListener() : FSocket(socket(AF_INET, SOCK_STREAM | SOCK_
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
     if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-        listen(FSocket, 64) != 0 ||
+        listen(FSocket, SOMAXCONN) != 0 ||
         getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
         if (FSocket >= 0)
             close(FSocket);
