@@ -39,6 +39,10 @@ TLocalHTTPSServer::TLocalHTTPSServer(const std::string& tlsDir, int status, std:
     if (FPort <= 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
     FListener = std::thread([this] { FServer.listen_after_bind(); });
+    // A stop before the listener runs is lost, and the destructor would wait on its accept
+    // for ever: a test that ends at once (a quit during the exchange) did so now and then.
+    while (!FServer.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TLocalHTTPSServer::~TLocalHTTPSServer() {
