@@ -63,12 +63,13 @@ std::u16string FirstAnswer(const std::vector<std::u16string>& URLs, const TAttem
     const bool anyStatus = URLs.size() == 1;
     const auto deadline = Clock::now() + limit;
     size_t started = 0;
-    Clock::time_point nextStart = Clock::now();
+    Clock::time_point nextStart;
     std::unique_lock lock(race->Lock);
     while (!race->Winner && !cancelled.load()) {
         const auto now = Clock::now();
         const bool mayStart = started < URLs.size() && now < deadline;
-        if (mayStart && (now >= nextStart || race->Failed[started - 1])) {
+        const bool nextDue = started == 0 || now >= nextStart || race->Failed[started - 1];
+        if (mayStart && nextDue) {
             // An attempt reports under the lock, also one that fails before it runs.
             lock.unlock();
             StartAttempt(race, started, URLs[started], anyStatus, attempt, startThread);
