@@ -1,11 +1,7 @@
 #include "local_https_server.h"
 
-#include "norr/http.h"
-
 #include <arpa/inet.h>
-#include <fstream>
 #include <netinet/in.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -74,14 +70,4 @@ std::u16string URLWhereNothingListens() {
     const int port = ntohs(address.sin_port);
     const auto text = "https://127.0.0.1:" + std::to_string(port);
     return {text.begin(), text.end()};
-}
-
-void TrustTheTestCA(const std::string& tlsDir) {
-    static std::once_flag once;
-    std::call_once(once, [&tlsDir] {
-        std::ifstream file(tlsDir + "/ca.crt");
-        std::ostringstream pem;
-        pem << file.rdbuf();
-        norr::TrustOnlyCertificates(pem.str());
-    });
 }
