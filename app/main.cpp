@@ -12,7 +12,7 @@
 #include "platform/uipost.h"
 #include "startup/get_http.h"
 #include "startup/quit_watch.h"
-#include "startup/server_info.h"
+#include "startup/server_list.h"
 #include "startup/server_settings.h"
 #include "startup/system_seams.h"
 #include "startup/workers_stop.h"
@@ -50,9 +50,9 @@ int main(int, char** argv) {
     const TArchitecture architecture = NativeArchitecture();
     if (VeilgateServerCA[0] != '\0')
         norr::TrustOnlyCertificates(VeilgateServerCA);
-    // The start-up exchange's request goes out first, so that its answer travels while the
-    // window is built; the window's creation collects it.
-    SendGetHTTPEarly(VeilgateServerURL + std::u16string(InitAnswerPath));
+    // The start-up exchange goes out first, so that its answer travels while the window is
+    // built; the window's creation collects it.
+    SendGetHTTPEarly(InitAnswerAddresses(VeilgateServerURL));
 
     // The program reads no command line of its own and hands none to Qt either.
     int argumentCount = 1;

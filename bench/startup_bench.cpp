@@ -1,9 +1,16 @@
 // Start-up until the window is shown: the program against a local veilgate-server, beside
-// a bare Qt window program, each a fresh process per iteration.
+// a bare Qt window program, each a fresh process per iteration. The last pair times the
+// window alone (launch until it says it is shown) with two server addresses: the first
+// silent (it takes connections and never speaks), the second veilgate-server, against
+// veilgate-server alone as the first address.
+#include "silent_listener.h"
+
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
@@ -32,11 +39,36 @@ pid_t Spawn(std::vector<std::string> arguments, int outputFd = -1) {
     return pid;
 }
 
-void RunToEnd(const std::vector<std::string>& arguments) {
+void WaitForSuccess(pid_t pid, const std::string& program) {
     int status = 0;
-    waitpid(Spawn(arguments), &status, 0);
+    waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error(arguments[0] + " failed");
+        throw std::runtime_error(program + " failed");
+}
+
+void RunToEnd(const std::vector<std::string>& arguments) {
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = Spawn(arguments, quiet);
+    close(quiet);
+    WaitForSuccess(pid, arguments[0]);
+}
+
+// Seconds from the launch until the probe says its window is shown; its exit is not counted.
+double SecondsToWindow(const std::vector<std::string>& arguments) {
+    int output[2];
+    if (pipe2(output, O_CLOEXEC) != 0)
+        throw std::runtime_error("no pipe");
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(arguments, output[1]);
+    close(output[1]);
+    char said[16] = {};
+    const ssize_t got = read(output[0], said, sizeof said - 1);
+    const auto shown = std::chrono::steady_clock::now();
+    close(output[0]);
+    WaitForSuccess(pid, arguments[0]);
+    if (got <= 0 || std::string(said) != "shown\n")
+        throw std::runtime_error("the window was not shown");
+    return std::chrono::duration<double>(shown - start).count();
 }
 
 std::string ServerURL;
@@ -66,6 +98,28 @@ BENCHMARK(BM_VeilgateWindowWithRefusedExchange)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(3);
+
+void BM_WindowFirstAddressAnswering(benchmark::State& state) {
+    for (auto _ : state)
+        state.SetIterationTime(SecondsToWindow({WINDOW_PROBE, ServerURL, TLS_DIR "/ca.crt"}));
+}
+BENCHMARK(BM_WindowFirstAddressAnswering)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
+
+void BM_WindowFirstAddressSilentSecondAnswering(benchmark::State& state) {
+    const TSilentListener silent;
+    const std::u16string url = silent.BaseURL();
+    const std::string silentURL(url.begin(), url.end()); // ASCII
+    for (auto _ : state)
+        state.SetIterationTime(
+            SecondsToWindow({WINDOW_PROBE, silentURL + " " + ServerURL, TLS_DIR "/ca.crt"}));
+}
+BENCHMARK(BM_WindowFirstAddressSilentSecondAnswering)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 } // namespace
 

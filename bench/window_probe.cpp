@@ -1,14 +1,17 @@
-// Starts as the program does and ends as soon as its window is shown. With a server
-// address and a CA file it is the program's main window against that server; without,
-// a bare window of the same size, as the yardstick.
+// Starts as the program does and ends as soon as its window is shown, saying "shown" on its
+// standard output at that moment. With the server setting (one address or several) and a CA
+// file it is the program's main window against those servers; without, a bare window of the
+// same size, as the yardstick.
 #include "forms/frmveilgate.h"
 #include "norr/http.h"
 #include "platform/style.h"
 #include "platform/uipost.h"
 #include "startup/quit_watch.h"
+#include "startup/workers_stop.h"
 
 #include <QApplication>
 #include <QWindow>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -35,6 +38,8 @@ std::unique_ptr<QWidget> VeilgateWindow(const char* serverURL, const char* caFil
 } // namespace
 
 int main(int argc, char** argv) {
+    // As in the program: the attempts an exchange left behind end before the exit clean-up.
+    const TWorkersStop workersStop;
     QApplication application(argc, argv);
     std::unique_ptr<QWidget> window;
     if (argc == 3) {
@@ -48,5 +53,7 @@ int main(int argc, char** argv) {
     while (!window->windowHandle()->isExposed())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents(); // the first paint
+    std::puts("shown");
+    std::fflush(stdout);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "platform/messagebox.h"
 #include "startup/get_http.h"
 #include "startup/server_info.h"
+#include "startup/server_list.h"
 #include "version.h"
 
 #include <QButtonGroup>
@@ -143,7 +144,10 @@ void TFrmVeilgate::CreateStartPage() {
 
 void TFrmVeilgate::LoadServerInfo() {
     const TServerInfoSeams seams{
-        .request = [](const std::u16string& url) { return GetHTTP(url, std::u16string()); },
+        .request =
+            [](const std::u16string& servers) {
+                return GetFirstAnswer(InitAnswerAddresses(servers));
+            },
         .askYesNo =
             [](const std::u16string& caption, const std::u16string& text) {
                 TMessageBox box;
@@ -166,7 +170,7 @@ void TFrmVeilgate::LoadServerInfo() {
         .setOption = [this](const std::u16string& option) { SetGoodByeDPI_Option(option); },
         .setMTU = [this](int32_t mtu) { SetMTUSize(mtu); },
     };
-    ::LoadServerInfo(FServices.ServerURL + InitAnswerPath, seams, target);
+    ::LoadServerInfo(FServices.ServerURL, seams, target);
 }
 
 void TFrmVeilgate::SetGoodByeDPI_Option(std::u16string option) {

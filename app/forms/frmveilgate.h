@@ -22,8 +22,8 @@ struct TVeilgateServices {
     // One MTU pass over the machine's physical adapters; never fails outward.
     std::function<void(int32_t MTU)> MTUPass;
     TDosCommand::Poster PostToUI;
-    // The configuration server's base address; the start-up exchange asks it for
-    // "/api.init.php".
+    // The configuration servers' base addresses, separated by blanks, in order of preference;
+    // the start-up exchange asks them for "/api.init.php".
     std::u16string ServerURL;
     // Hands an accepted update's address to the system shell.
     std::function<void(const std::u16string& address)> OpenAddress;

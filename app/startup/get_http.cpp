@@ -2,14 +2,13 @@
 
 #include "norr/errors.h"
 #include "norr/http.h"
-#include "startup/background_request.h"
 #include "startup/quit_watch.h"
 #include "version.h"
 
 namespace {
 
-// The worker's request; a THTTP lives on the worker thread alone.
-std::u16string RequestOnce(const std::u16string& URL, const std::u16string& Json,
+// One request; a THTTP lives on the worker thread alone.
+TAttemptAnswer RequestOnce(const std::u16string& URL, const std::u16string& Json,
                            const TCancelFlag& cancelled) {
     norr::THTTP http;
     http.SetCancelFlag(&cancelled);
@@ -25,46 +24,68 @@ std::u16string RequestOnce(const std::u16string& URL, const std::u16string& Json
     // After a failed exchange the text is the failure's message, not an answer.
     if (http.StatusCode() == -1)
         return {};
-    return text;
+    return {http.StatusCode(), std::move(text)};
 }
 
-TBackgroundWork StartRequest(const std::u16string& URL, const std::u16string& Json,
-                             std::chrono::milliseconds limit) {
+TBackgroundWork StartExchange(const std::vector<std::u16string>& URLs,
+                              std::chrono::milliseconds limit,
+                              std::chrono::milliseconds headStart) {
     return TBackgroundWork(
-        [URL, Json](const TCancelFlag& cancelled) { return RequestOnce(URL, Json, cancelled); },
+        [URLs, limit, headStart](const TCancelFlag& cancelled) {
+            const auto get = [](const std::u16string& URL, const TCancelFlag& abandoned) {
+                return RequestOnce(URL, {}, abandoned);
+            };
+            return FirstAnswer(URLs, get, StartWorkerThread, headStart, limit, cancelled);
+        },
         StartWorkerThread, limit);
 }
 
-// The GET sent early, until it is collected.
-struct TEarlyRequest {
-    std::u16string URL;
+// The exchange sent early, until it is collected.
+struct TEarlyExchange {
+    std::vector<std::u16string> URLs;
     TBackgroundWork Work;
 };
 
-std::optional<TEarlyRequest>& EarlyRequest() {
-    static std::optional<TEarlyRequest> early;
+std::optional<TEarlyExchange>& EarlyExchange() {
+    static std::optional<TEarlyExchange> early;
     return early;
 }
 
 } // namespace
 
-std::optional<TBackgroundWork> SendGetHTTPEarly(const std::u16string& URL,
-                                                std::chrono::milliseconds limit) {
+std::optional<TBackgroundWork> SendGetHTTPEarly(std::vector<std::u16string> URLs,
+                                                std::chrono::milliseconds limit,
+                                                std::chrono::milliseconds headStart) {
     try {
-        EarlyRequest().emplace(TEarlyRequest{URL, StartRequest(URL, {}, limit)});
-        return EarlyRequest()->Work;
+        TBackgroundWork work = StartExchange(URLs, limit, headStart);
+        EarlyExchange().emplace(TEarlyExchange{std::move(URLs), work});
+        return work;
     } catch (const norr::Exception&) {
-        // No thread now: GetHTTP tries again and reports its own failure.
+        // No thread now: the collector tries again and reports its own failure.
         return std::nullopt;
     }
 }
 
-std::u16string GetHTTP(const std::u16string& URL, const std::u16string& Json) {
-    auto& early = EarlyRequest();
-    if (early && Json.empty() && early->URL == URL) {
+std::optional<TBackgroundWork> SendGetHTTPEarly(const std::u16string& URL,
+                                                std::chrono::milliseconds limit) {
+    return SendGetHTTPEarly(std::vector{URL}, limit);
+}
+
+std::u16string GetFirstAnswer(const std::vector<std::u16string>& URLs) {
+    auto& early = EarlyExchange();
+    if (early && early->URLs == URLs) {
         const TBackgroundWork work = std::move(early->Work);
         early.reset();
         return work.Collect(ApplicationTerminated);
     }
-    return StartRequest(URL, Json, GetHTTPLimit).Collect(ApplicationTerminated);
+    return StartExchange(URLs, GetHTTPLimit, HeadStart).Collect(ApplicationTerminated);
+}
+
+std::u16string GetHTTP(const std::u16string& URL, const std::u16string& Json) {
+    if (Json.empty())
+        return GetFirstAnswer({URL});
+    const auto post = [URL, Json](const TCancelFlag& cancelled) {
+        return RequestOnce(URL, Json, cancelled).Text;
+    };
+    return RunInBackground(post, StartWorkerThread, ApplicationTerminated, GetHTTPLimit);
 }

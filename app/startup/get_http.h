@@ -1,10 +1,12 @@
 #pragma once
 
 #include "startup/background_request.h"
+#include "startup/staggered_attempts.h"
 
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The longest a caller waits for an answer, counted from the request's start: a server
 // that keeps sending a byte now and then must not keep the window from ever showing.
@@ -15,15 +17,26 @@ inline constexpr std::chrono::milliseconds GetHTTPLimit = std::chrono::seconds(6
 // `Json` as "application/json". Returns the empty text when the request failed on its way
 // (refused, timed out, certificate not trusted, no answer within GetHTTPLimit), when the
 // worker failed, or when the application is terminating; an HTTP error status with a body
-// is an answer. A GET of the address sent early (below) collects that request instead of
-// sending another. Throws norr::Exception when no thread can be made. User-interface
-// thread only.
+// is an answer. A GET is GetFirstAnswer of the one address. Throws norr::Exception when no
+// thread can be made. User-interface thread only.
 std::u16string GetHTTP(const std::u16string& URL, const std::u16string& Json);
 
-// Sends the GET of `URL` now, before it is asked for, so that it travels while the window
-// is built; `limit` counts from now. The next GetHTTP of `URL` without a body collects it,
-// whether its answer is already there or still on its way. Returns the request's work, or
-// nothing when no worker could be made (GetHTTP then sends its own). Call on the thread
-// that later calls GetHTTP, also before the application object exists.
+// GETs `URLs` by FirstAnswer with HeadStart, on workers, while the user-interface thread
+// keeps dispatching its events, and returns the first answer with status 200 (with one
+// address, any answer). Returns the empty text when none came within GetHTTPLimit, or when
+// the application is terminating. The exchange sent early (below) for the same addresses
+// is collected instead of a new one. Throws norr::Exception when no thread can be made.
+// User-interface thread only.
+std::u16string GetFirstAnswer(const std::vector<std::u16string>& URLs);
+
+// Sends the GETs of `URLs` now, before they are asked for, so that they travel while the
+// window is built; `limit` counts from now and `headStart` is FirstAnswer's. The next
+// GetFirstAnswer (or GetHTTP without a body) of the same addresses collects the answer,
+// whether it is already there or still on its way. Returns the exchange's work, or nothing
+// when no worker could be made (the collector then sends its own). Call on the thread that
+// later collects, also before the application object exists.
+std::optional<TBackgroundWork> SendGetHTTPEarly(std::vector<std::u16string> URLs,
+                                                std::chrono::milliseconds limit = GetHTTPLimit,
+                                                std::chrono::milliseconds headStart = HeadStart);
 std::optional<TBackgroundWork> SendGetHTTPEarly(const std::u16string& URL,
                                                 std::chrono::milliseconds limit = GetHTTPLimit);

@@ -18,9 +18,9 @@ bool IsWebAddress(std::u16string_view address) {
 
 } // namespace
 
-void LoadServerInfo(const std::u16string& url, const TServerInfoSeams& seams,
+void LoadServerInfo(const std::u16string& servers, const TServerInfoSeams& seams,
                     const TServerInfoTarget& target) {
-    const auto answer = seams.request(url);
+    const auto answer = seams.request(servers);
     if (answer.empty()) {
         target.setNotice(NoAnswerNotice);
         return;

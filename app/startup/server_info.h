@@ -7,8 +7,9 @@
 // The start-up exchange's collaborators outside the main window; the program wires the
 // real ones, tests record.
 struct TServerInfoSeams {
-    // Runs the GET of `url` and returns the answer text, empty when there is none.
-    std::function<std::u16string(const std::u16string& url)> request;
+    // Asks `servers` for the start-up information and returns the answer text, empty when
+    // there is none.
+    std::function<std::u16string(const std::u16string& servers)> request;
     // The update question; true for "Yes".
     std::function<bool(const std::u16string& caption, const std::u16string& text)> askYesNo;
     // Hands an address to the system shell.
@@ -26,14 +27,14 @@ struct TServerInfoTarget {
     std::function<void(int32_t mtu)> setMTU;
 };
 
-// Where the configuration server answers the start-up exchange, after its base address. The
-// request sent early and the window's exchange must name the same address.
+// Where a configuration server answers the start-up exchange, after its base address. The
+// exchange sent early and the window's must name the same addresses.
 inline constexpr char16_t InitAnswerPath[] = u"/api.init.php";
 
-// Asks `url` for the start-up information and applies it: notice, update offer, option,
-// MTU. Throws norr::EConvertError for a malformed \u escape in a value; the steps after
-// the failing one do not run.
-void LoadServerInfo(const std::u16string& url, const TServerInfoSeams& seams,
+// Asks `servers` (handed to seams.request as they are) for the start-up information and
+// applies the one answer: notice, update offer, option, MTU. Throws norr::EConvertError for
+// a malformed \u escape in a value; the steps after the failing one do not run.
+void LoadServerInfo(const std::u16string& servers, const TServerInfoSeams& seams,
                     const TServerInfoTarget& target);
 
 // The notice shown when the server gave no answer.

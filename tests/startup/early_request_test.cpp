@@ -1,14 +1,19 @@
 // The start-up request sent before the main window is built, and collected by its creation.
+#include "local_https_server.h"
 #include "program_fixture.h"
 #include "startup/get_http.h"
 #include "startup/server_info.h"
+#include "startup/server_list.h"
 #include "startup/workers_stop.h"
+#include "table_server.h"
 
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
+#include <memory>
 #include <semaphore>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -88,6 +93,28 @@ TEST_F(ProgramStartupTest, ATransferPastTheLimitIsCancelledAndJoinedAsTheProgram
     Create(server.BaseURL());
     ASSERT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
     EXPECT_FALSE(early->Arrived());
+
+    EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
+    EXPECT_TRUE(early->Arrived());
+}
+
+// The program's end while every address is still being asked: each attempt is cancelled and
+// its thread joined within the program's wait.
+TEST_F(ProgramStartupTest, TheEndDuringTheExchangeCancelsAndJoinsEveryAttempt) {
+    std::vector<std::unique_ptr<TTableServer>> servers;
+    std::u16string setting;
+    for (size_t index = 0; index < 3; ++index) {
+        // Answers that would come long after the program's wait for its workers.
+        servers.push_back(std::make_unique<TTableServer>(TKind::Slow, index, 30s));
+        if (!setting.empty())
+            setting += u' ';
+        setting += servers.back()->BaseURL();
+    }
+    const auto early = SendGetHTTPEarly(InitAnswerAddresses(setting), GetHTTPLimit, 0ms);
+    ASSERT_TRUE(early);
+    for (const auto& server : servers)
+        while (server->Received().empty())
+            std::this_thread::sleep_for(10ms);
 
     EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
     EXPECT_TRUE(early->Arrived());

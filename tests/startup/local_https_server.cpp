@@ -1,11 +1,7 @@
 #include "local_https_server.h"
 
-#include "norr/http.h"
-
 #include <arpa/inet.h>
-#include <fstream>
 #include <netinet/in.h>
-#include <sstream>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,6 +35,10 @@ TLocalHTTPSServer::TLocalHTTPSServer(const std::string& tlsDir, int status, std:
     if (FPort <= 0)
         throw std::runtime_error("cannot listen on 127.0.0.1");
     FListener = std::thread([this] { FServer.listen_after_bind(); });
+    // A stop before the listener runs is lost, and the destructor would wait on its accept
+    // for ever: a test that ends at once (a quit during the exchange) did so now and then.
+    while (!FServer.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 TLocalHTTPSServer::~TLocalHTTPSServer() {
@@ -70,14 +70,4 @@ std::u16string URLWhereNothingListens() {
     const int port = ntohs(address.sin_port);
     const auto text = "https://127.0.0.1:" + std::to_string(port);
     return {text.begin(), text.end()};
-}
-
-void TrustTheTestCA(const std::string& tlsDir) {
-    static std::once_flag once;
-    std::call_once(once, [&tlsDir] {
-        std::ifstream file(tlsDir + "/ca.crt");
-        std::ostringstream pem;
-        pem << file.rdbuf();
-        norr::TrustOnlyCertificates(pem.str());
-    });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "test_ca.h"
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -54,6 +56,3 @@ private:
 
 // "https://127.0.0.1:port" of a port where nothing listens (it was just let go).
 std::u16string URLWhereNothingListens();
-
-// Makes the test CA in `tlsDir` the only one trusted, once per test program.
-void TrustTheTestCA(const std::string& tlsDir);

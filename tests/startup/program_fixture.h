@@ -2,10 +2,10 @@
 
 #include "forms/frmstart.h"
 #include "forms/frmveilgate.h"
-#include "local_https_server.h"
 #include "notice/htlabel.h"
 #include "platform/messagebox.h"
 #include "platform/uipost.h"
+#include "test_ca.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,5 +1,6 @@
 // A quit request while the start-up exchange waits: for a request of its own, or for the
 // one sent before the window was built.
+#include "local_https_server.h"
 #include "program_fixture.h"
 #include "startup/get_http.h"
 #include "startup/quit_watch.h"

@@ -1,4 +1,5 @@
 // The program's start-up against a real local HTTPS configuration server.
+#include "local_https_server.h"
 #include "program_fixture.h"
 #include "startup/server_info.h"
 

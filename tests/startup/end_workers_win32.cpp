@@ -1,0 +1,25 @@
+// The Windows test program ends as the program does: its workers are cancelled, and should one
+// still wait inside WinHTTP, the process ends at once, with the tests' verdict as exit code.
+#include "startup/background_request.h"
+#include "startup/system_seams.h"
+#include "startup/workers_stop.h"
+
+#include <cstdio>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TEndWorkers : public testing::Environment {
+public:
+    void TearDown() override {
+        if (StopBackgroundWork(WorkersStopWait))
+            return;
+        std::fflush(stdout);
+        EndProcessAtOnce(testing::UnitTest::GetInstance()->Passed() ? 0 : 1);
+    }
+};
+
+[[maybe_unused]] testing::Environment* const EndWorkers =
+    testing::AddGlobalTestEnvironment(new TEndWorkers);
+
+} // namespace
