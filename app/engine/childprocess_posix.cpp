@@ -117,6 +117,13 @@ struct TChildPlan {
 
 // Runs in the forked child: only async-signal-safe calls, since the parent's other threads are
 // gone and may have held any lock.
+// Ends the child before its exec by the raw call. After the raw clone below, a sanitizer's own
+// _exit would wait for locks that another thread of the parent happened to hold at that moment.
+[[noreturn]] void EndChildBeforeExec() noexcept {
+    syscall(SYS_exit_group, 127);
+    __builtin_unreachable();
+}
+
 [[noreturn]] void RunChild(const TChildPlan& plan) noexcept {
     setsid();
     // Dies with the thread that started it, which lives until the child is reaped. In a
@@ -127,7 +134,7 @@ struct TChildPlan {
     close(plan.InputWriteEnd);
     pollfd input{plan.Input, POLLIN, 0};
     if (poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0)
-        _exit(127); // we died before the wish was made
+        EndChildBeforeExec(); // we died before the wish was made
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -144,7 +151,7 @@ struct TChildPlan {
     const int error = errno;
     while (write(plan.ErrorReport, &error, sizeof error) < 0 && errno == EINTR) {
     }
-    _exit(127);
+    EndChildBeforeExec();
 }
 
 // Like fork, but the child is the first process of a new PID namespace; where that is not allowed
