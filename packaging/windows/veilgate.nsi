@@ -14,6 +14,7 @@ RequestExecutionLevel admin
 !include WinMessages.nsh
 
 !define PRODUCT "베일게이트"
+!define GUIDE "사용 안내"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Veilgate"
 ; Qt 6 calls functions that Windows has only since Windows 10 version 1607.
 !define MINIMUM_BUILD 14393
@@ -198,6 +199,7 @@ Section "Veilgate" SectionProgram
     !include "${FILELIST}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\veilgate.exe"
+    CreateShortcut "$SMPROGRAMS\${PRODUCT} ${GUIDE}.lnk" "$INSTDIR\${GUIDE}.txt"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Veilgate"
@@ -221,6 +223,7 @@ Section "Uninstall"
     !include "${UNFILELIST}"
     Delete "$INSTDIR\uninstall.exe"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "$SMPROGRAMS\${PRODUCT} ${GUIDE}.lnk"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
     ; Only empty folders go: an engine file the user placed stays.
     !include "${UNFOLDERLIST}"
