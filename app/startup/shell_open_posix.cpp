@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdlib>
 #include <grp.h>
 #include <optional>
@@ -95,6 +96,19 @@ std::optional<TSessionUser> SessionUserOf(uid_t uid) {
                         SessionEnvironment(entry)};
 }
 
+// In the forked child: a session of its own, with the signals a new program expects, so that
+// neither the program's terminal nor its own signal set-up reaches the browser.
+void DetachFromProgram() {
+    setsid();
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &standard, nullptr);
+}
+
 // In the forked child: becomes the user for good, or ends. Only system calls from here on.
 void BecomeUser(const TSessionUser& user) {
     if (setgroups(user.groups.size(), user.groups.data()) != 0 || setgid(user.gid) != 0 ||
@@ -120,6 +134,7 @@ void StartDetached(const std::string& opener, const std::string& address,
     if (child == 0) {
         if (fork() != 0)
             _exit(0);
+        DetachFromProgram();
         if (user)
             BecomeUser(*user);
         closefrom(3);

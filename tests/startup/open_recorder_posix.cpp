@@ -1,5 +1,7 @@
-// A stand-in for the desktop's opener: writes who it runs as, its arguments and its environment
+// A stand-in for the desktop's opener: writes who it runs as, whether it has a session of its own
+// and SIGUSR1 blocked, its arguments and its environment
 // to the file named as itself with ".report" added, whole or not at all.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
@@ -18,6 +20,10 @@ int main(int argc, char** argv) {
     groups.resize(getgroups(static_cast<int>(groups.size()), groups.data()));
     for (const gid_t group : groups)
         std::fprintf(out, "group=%u\n", group);
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    std::fprintf(out, "blocked=%s\n", sigismember(&blocked, SIGUSR1) ? "SIGUSR1" : "none");
+    std::fprintf(out, "session=%s\n", getsid(0) == getpid() ? "own" : "inherited");
     for (int index = 1; index < argc; ++index)
         std::fprintf(out, "arg=%s\n", argv[index]);
     for (char** entry = environ; *entry; ++entry)

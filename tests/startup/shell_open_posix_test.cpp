@@ -4,6 +4,7 @@
 #include "startup/shell_open_posix.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,10 +126,18 @@ class ThroughElevation : public OpenAsSessionUserTest,
 TEST_P(ThroughElevation, OpensAsTheUserWithThatUsersSession) {
     for (const auto& [name, value] : GetParam().variables)
         setenv(name, value, 1);
+    // A signal the program blocks stays the program's affair.
+    sigset_t programs;
+    sigemptyset(&programs);
+    sigaddset(&programs, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &programs, nullptr);
     OpenAsSessionUser(Opener(), Address);
+    sigprocmask(SIG_UNBLOCK, &programs, nullptr);
     const std::vector<std::string> report = AwaitReport();
     ASSERT_FALSE(report.empty()) << "the opener did not run";
     EXPECT_TRUE(Has(report, "uid=4243"));
+    EXPECT_TRUE(Has(report, "blocked=none"));
+    EXPECT_TRUE(Has(report, "session=own"));
     EXPECT_TRUE(Has(report, "gid=4243"));
     EXPECT_TRUE(Has(report, "group=4243"));
     EXPECT_TRUE(Has(report, "group=" + std::to_string(ExtraGroup)));
