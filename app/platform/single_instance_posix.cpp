@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 // A lock file says which start came first; the first listens on a socket beside it, and a later
-// start's connection is its request. Both live in the session's private runtime folder, so
+// start's connection is its request. Both live in a folder that only this user can reach, so
 // another user can neither see nor block them. The descriptors are close-on-exec: the engine
 // must not keep the lock after the program.
 
@@ -23,18 +23,31 @@ namespace {
 
 int ListeningSocket = -1;
 
-// The session's runtime folder, or a private folder of the user's under /tmp; empty when
-// neither can be trusted.
-std::string RuntimeFolder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        return runtime;
-    const std::string folder = "/tmp/veilgate-" + std::to_string(getuid());
-    mkdir(folder.c_str(), 0700);
+// A real folder (no link) of the effective user's that no one else may enter or change.
+bool IsPrivateFolder(const std::string& folder) {
     struct stat status {};
-    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-        status.st_uid != getuid() || (status.st_mode & 077) != 0)
-        return {};
-    return folder;
+    return lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == geteuid() && (status.st_mode & 077) == 0 &&
+           (status.st_mode & S_IRWXU) == S_IRWXU;
+}
+
+// Where the lock and socket live when the session names no private runtime folder. Root's is
+// under /run, which only root can write, so nobody can take its place beforehand (with `su`
+// the session's folder is the user's; /tmp is anybody's). Other users keep one under /tmp.
+std::string OwnFolder() {
+    const uid_t user = geteuid();
+    return user == 0 ? "/run/veilgate" : "/tmp/veilgate-" + std::to_string(user);
+}
+
+// The session's runtime folder when it is the effective user's own and private, else the
+// user's own folder, made private here; empty when that one has been taken by someone else.
+std::string RuntimeFolder() {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime && *runtime == '/' && IsPrivateFolder(runtime))
+        return runtime;
+    const std::string folder = OwnFolder();
+    mkdir(folder.c_str(), 0700);
+    return IsPrivateFolder(folder) ? folder : std::string();
 }
 
 bool SocketAddress(const std::string& path, sockaddr_un& address) {

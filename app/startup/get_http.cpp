@@ -13,6 +13,9 @@ TAttemptAnswer RequestOnce(const std::u16string& URL, const std::u16string& Json
     norr::THTTP http;
     http.SetCancelFlag(&cancelled);
     http.SetConnectionTimeOut(5000);
+    // The answer steers what runs with administrator rights: wherever a redirect leads, it
+    // comes over https under the certificate check (pinned or the system's), or not at all.
+    http.SetRedirectsStayOnHttps(true);
     http.SetCustomHeaders(u"User-Version", VeilgateVersion);
     std::u16string text;
     if (Json.empty()) {

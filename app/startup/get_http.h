@@ -15,10 +15,10 @@ inline constexpr std::chrono::milliseconds GetHTTPLimit = std::chrono::seconds(6
 // Runs one request on a worker thread while the user-interface thread keeps dispatching
 // its events, and returns the answer text: a GET when `Json` is empty, else a POST of
 // `Json` as "application/json". Returns the empty text when the request failed on its way
-// (refused, timed out, certificate not trusted, no answer within GetHTTPLimit), when the
-// worker failed, or when the application is terminating; an HTTP error status with a body
-// is an answer. A GET is GetFirstAnswer of the one address. Throws norr::Exception when no
-// thread can be made. User-interface thread only.
+// (refused, timed out, certificate not trusted, redirected to anything but https, no answer
+// within GetHTTPLimit), when the worker failed, or when the application is terminating; an
+// HTTP error status with a body is an answer. A GET is GetFirstAnswer of the one address. Throws
+// norr::Exception when no thread can be made. User-interface thread only.
 std::u16string GetHTTP(const std::u16string& URL, const std::u16string& Json);
 
 // GETs `URLs` by FirstAnswer with HeadStart, on workers, while the user-interface thread

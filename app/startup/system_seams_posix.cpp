@@ -1,13 +1,13 @@
+#include "startup/shell_open_posix.h"
 #include "startup/system_seams.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 
 TShellRoute OpenWithShell(const std::u16string& address) {
-    // The desktop's handler runs with this process's rights, which are the user's own.
-    QDesktopServices::openUrl(QUrl(QString::fromStdU16String(address)));
+    // The program runs as root: the browser must run as the user who asked for root.
+    OpenAsSessionUser(XdgOpenPath, QString::fromStdU16String(address).toStdString());
     return TShellRoute::ThisProcess;
 }
 

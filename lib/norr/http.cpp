@@ -149,6 +149,14 @@ void THTTP::SetHandleRedirects(bool value) {
     FClient->Settings().handleRedirects = value;
 }
 
+bool THTTP::RedirectsStayOnHttps() const {
+    return FClient->Settings().redirectsStayOnHttps;
+}
+
+void THTTP::SetRedirectsStayOnHttps(bool value) {
+    FClient->Settings().redirectsStayOnHttps = value;
+}
+
 std::u16string THTTP::UserAgent() const {
     return CustomHeaders(u"User-Agent");
 }

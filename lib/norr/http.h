@@ -72,6 +72,9 @@ public:
     void SetContentCharSet(std::u16string_view value) { FContentCharSet = value; }
     bool HandleRedirects() const;
     void SetHandleRedirects(bool value);
+    // When on, a redirect to anything but an https address fails the request.
+    bool RedirectsStayOnHttps() const;
+    void SetRedirectsStayOnHttps(bool value);
     std::u16string UserAgent() const;
     void SetUserAgent(std::u16string_view value);
 

@@ -11,7 +11,8 @@
 
 namespace norr {
 
-// A failed exchange: no connection, a time-out, a refused certificate, too many redirects.
+// A failed exchange: no connection, a time-out, a refused certificate, too many redirects, a
+// redirect to a target the settings refuse.
 class EHTTPClient : public Exception {
 public:
     using Exception::Exception;
@@ -41,6 +42,9 @@ struct HTTPSettings {
     // Establishing the connection only, not resolving the name; 0 or less: no limit.
     int32_t connectionTimeOutMs = 60000;
     bool handleRedirects = true;
+    // A redirect is followed only to an https address; any other target fails the exchange,
+    // so that an answer meant to come under the certificate check never comes without it.
+    bool redirectsStayOnHttps = false;
     std::optional<HTTPProxy> proxy; // none: the system's proxy configuration
     // A transfer that receives nothing for this long, in any one wait, fails.
     std::chrono::milliseconds stallLimit{60000};

@@ -1,5 +1,7 @@
 #include "norr/http_transport.h"
 
+#include "norr/ascii.h"
+#include "norr/codepage.h"
 #include "norr/http_connection.h"
 
 namespace norr {
@@ -29,6 +31,12 @@ HTTPRequest RequestAfterRedirect(HTTPRequest request, int32_t statusCode, std::u
     return request;
 }
 
+// Throws when the settings keep redirects on https and `url` (absolute) leaves it.
+void CheckRedirectTarget(const HTTPSettings& settings, const std::u16string& url) {
+    if (settings.redirectsStayOnHttps && !StartsWithAsciiCaseBlind(url, u"https://"))
+        throw EHTTPClient("Redirect away from https refused: " + EncodeCodePage(url, CodePageUTF8));
+}
+
 } // namespace
 
 HTTPTransport::HTTPTransport() : FConnection(std::make_unique<HTTPConnection>()) {}
@@ -46,6 +54,7 @@ HTTPResponse HTTPTransport::Send(HTTPRequest request) {
             return std::move(hop.response);
         if (redirects == MaxRedirects)
             throw EHTTPClient("Too many redirects: more than " + std::to_string(MaxRedirects));
+        CheckRedirectTarget(FSettings, hop.redirectUrl);
         request = RequestAfterRedirect(std::move(request), statusCode, std::move(hop.redirectUrl));
     }
 }

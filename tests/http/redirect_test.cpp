@@ -84,4 +84,35 @@ INSTANTIATE_TEST_SUITE_P(
                     AnswerCase{"useProxyIsNoRedirect", true, "/status/305?location=/echo", 305}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With redirects kept on https, every way of pointing elsewhere fails the request before the
+// target is asked.
+struct StayOnHttpsCase {
+    const char* name;
+    std::string location; // "PORT" stands for the server's own port
+};
+
+class StayOnHttpsTest : public RedirectTest, public testing::WithParamInterface<StayOnHttpsCase> {};
+
+TEST_P(StayOnHttpsTest, FailsARedirectAwayFromHttps) {
+    http.SetRedirectsStayOnHttps(true);
+    std::string location = GetParam().location;
+    if (const size_t port = location.find("PORT"); port != std::string::npos)
+        location.replace(port, 4, std::to_string(Server().Loopback().Port()));
+    std::u16string message = http.Get(Server().Url("/status/302?location=" + location));
+    EXPECT_EQ(http.StatusCode(), -1);
+    EXPECT_NE(message.find(u"https"), std::u16string::npos);
+    EXPECT_EQ(Server().Loopback().Received().size(), 1u);
+
+    // A request that is not redirected is answered as ever.
+    EXPECT_EQ(http.Get(Server().Url("/echo")), u"echo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, StayOnHttpsTest,
+    testing::Values(StayOnHttpsCase{"absoluteHttp", "http://127.0.0.1:PORT/echo"},
+                    StayOnHttpsCase{"relativeOnHttp", "/echo"},
+                    StayOnHttpsCase{"schemeRelativeOnHttp", "//127.0.0.1:PORT/echo"},
+                    StayOnHttpsCase{"otherScheme", "ftp://127.0.0.1:PORT/echo"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

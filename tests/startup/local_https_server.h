@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <httplib.h>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -29,12 +30,13 @@ struct TReceivedRequest {
 // path (GET and POST) on a thread of its own until the object dies.
 class TLocalHTTPSServer {
 public:
-    // `tlsDir` holds server.crt and server.key.
+    // `tlsDir` holds server.crt and server.key; empty: plain HTTP, as an attacker's server
+    // would speak it.
     TLocalHTTPSServer(const std::string& tlsDir, int status, std::string body,
                       std::string contentType = "application/json; charset=utf-8");
     ~TLocalHTTPSServer();
 
-    // "https://127.0.0.1:port".
+    // "https://127.0.0.1:port" ("http://" for a plain one).
     std::u16string BaseURL() const;
     std::vector<TReceivedRequest> Received() const;
     // Runs on the server's thread before each answer; set it before the first request.
@@ -42,15 +44,19 @@ public:
     // From now on the answers' bodies never end: one byte every `interval`, until the
     // object dies. Set it before the first request.
     void DripForever(std::chrono::milliseconds interval) { FDripInterval = interval; }
+    // Every answer carries this Location. Set it before the first request.
+    void SetLocation(std::string location) { FLocation = std::move(location); }
 
 private:
-    httplib::SSLServer FServer;
+    std::unique_ptr<httplib::Server> FServer;
+    std::string FScheme;
     int FPort = 0;
     std::thread FListener;
     mutable std::mutex FLock;
     std::vector<TReceivedRequest> FReceived;
     std::function<void()> FBeforeAnswer;
     std::chrono::milliseconds FDripInterval{0};
+    std::string FLocation;
     std::atomic<bool> FStopping{false};
 };
 

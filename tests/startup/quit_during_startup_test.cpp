@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <net/if.h>
@@ -163,6 +164,8 @@ TEST(QuitDuringStartUp, ASIGTERMWhileTheRequestWaitsOnASlowServerEndsTheProgramC
     ASSERT_TRUE(server.Listening());
 
     const TempFolder runtimeFolder;
+    // Private, as a session's runtime folder is: the program uses no other.
+    std::filesystem::permissions(runtimeFolder.Path(), std::filesystem::perms::owner_all);
     constexpr int Runs = 20;
     for (int run = 0; run < Runs; ++run) {
         const int accepted = server.Accepted();

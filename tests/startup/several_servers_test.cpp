@@ -98,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         Arrangement{"silent, 503, answering at once", {Silent, Status503, AtOnce}, 2},
         Arrangement{"refused, untrusted certificate, slow", {Refused, Untrusted, Slow}, 2},
         Arrangement{"503, then refused", {Status503, Refused}, -1},
-        Arrangement{"silent, untrusted certificate, refused", {Silent, Untrusted, Refused}, -1}));
+        Arrangement{"silent, untrusted certificate, refused", {Silent, Untrusted, Refused}, -1},
+        // A redirect stays on https and under the same trust, or the address has failed.
+        Arrangement{"redirected to https under the same trust", {RedirectToHttps}, 0},
+        Arrangement{"redirected to plain http", {RedirectToHttp}, -1},
+        Arrangement{"redirected to an untrusted certificate", {RedirectToUntrusted}, -1},
+        Arrangement{
+            "redirected to plain http, then answering at once", {RedirectToHttp, AtOnce}, 1},
+        Arrangement{"redirected to an untrusted certificate, then redirected to https",
+                    {RedirectToUntrusted, RedirectToHttps},
+                    1}));
 
 } // namespace

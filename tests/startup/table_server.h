@@ -14,6 +14,10 @@ enum class TKind {
     Slow,      // answers 200 after a while
     AtOnce,    // answers 200 at once
     Untrusted, // answers 200 with a certificate of a CA the program does not trust
+    // Each answers 302, its Location leading to a server of its own that answers 200:
+    RedirectToHttps,     // over https with a trusted certificate
+    RedirectToHttp,      // over plain http
+    RedirectToUntrusted, // over https with a certificate of a CA the program does not trust
 };
 
 // How long a slow server holds its answer unless it is let go sooner.
@@ -49,7 +53,8 @@ public:
 
     // "https://127.0.0.1:port".
     std::u16string BaseURL() const;
-    // What it received so far; empty where it runs in another process.
+    // What it received so far, a redirect's target included; empty where it runs in another
+    // process.
     std::vector<TTableRequest> Received() const;
     // A slow server answers now.
     void LetGo();

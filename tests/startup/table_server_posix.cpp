@@ -13,7 +13,19 @@ struct TTableServer::TServer {
     std::counting_semaphore<> LetGo{0};
     std::unique_ptr<TSilentListener> Silent;
     std::unique_ptr<TLocalHTTPSServer> HTTPS;
+    std::unique_ptr<TLocalHTTPSServer> RedirectTarget;
 };
+
+namespace {
+
+// The folder of the target's certificate for a redirecting kind; empty for plain http.
+std::string RedirectTargetTLS(TKind kind) {
+    return kind == TKind::RedirectToHttps       ? TLS_TRUSTED
+           : kind == TKind::RedirectToUntrusted ? TLS_UNTRUSTED
+                                                : "";
+}
+
+} // namespace
 
 TTableServer::TTableServer(TKind kind, size_t index, std::chrono::milliseconds hold)
     : FServer(std::make_unique<TServer>()) {
@@ -40,6 +52,16 @@ TTableServer::TTableServer(TKind kind, size_t index, std::chrono::milliseconds h
     case TKind::Untrusted:
         server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_UNTRUSTED, 200, AnswerOf(index));
         break;
+    case TKind::RedirectToHttps:
+    case TKind::RedirectToHttp:
+    case TKind::RedirectToUntrusted: {
+        server.RedirectTarget =
+            std::make_unique<TLocalHTTPSServer>(RedirectTargetTLS(kind), 200, AnswerOf(index));
+        const std::u16string target = server.RedirectTarget->BaseURL();
+        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 302, "moved");
+        server.HTTPS->SetLocation(std::string(target.begin(), target.end()) + "/api.init.php");
+        break;
+    }
     }
     server.URL = server.HTTPS->BaseURL();
 }
@@ -55,9 +77,10 @@ std::u16string TTableServer::BaseURL() const {
 
 std::vector<TTableRequest> TTableServer::Received() const {
     std::vector<TTableRequest> received;
-    if (FServer->HTTPS)
-        for (const auto& request : FServer->HTTPS->Received())
-            received.push_back({request.path, request.Header("User-Version")});
+    for (const auto* server : {FServer->HTTPS.get(), FServer->RedirectTarget.get()})
+        if (server)
+            for (const auto& request : server->Received())
+                received.push_back({request.path, request.Header("User-Version")});
     return received;
 }
 
