@@ -163,12 +163,14 @@ Function un.onInit
 FunctionEnd
 
 ; Leaves "refused" on the stack when $INSTDIR holds files that are not an earlier version's: files
-; someone else put there, or could still change, would run with administrator rights.
+; someone else put there, or could still change, would run with administrator rights. The
+; registered folder is taken, and so is the default one, which only administrators can make
+; under Program Files: an engine the user placed stays there after uninstalling.
 Function CheckFolder
     Push $0
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $0 != ""
-    ${AndIf} $0 == $INSTDIR
+    ${If} $INSTDIR == "$PROGRAMFILES64\Veilgate"
+    ${OrIf} $0 == $INSTDIR
         StrCpy $0 ""
     ${Else}
         ${DirState} "$INSTDIR" $0
