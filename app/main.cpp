@@ -6,6 +6,7 @@
 #include "mtu/system_mtu_pass.h"
 #include "norr/http.h"
 #include "platform/errorbox.h"
+#include "platform/loading.h"
 #include "platform/quitsignals.h"
 #include "platform/single_instance.h"
 #include "platform/style.h"
@@ -41,6 +42,9 @@ TVeilgateServices SystemServices(TArchitecture architecture) {
 } // namespace
 
 int main(int, char** argv) {
+    LimitLibrarySearch();
+    // Before any thread of ours runs: the environment is changed only while nothing reads it.
+    DropQtLoadingVariables();
     // A second start only brings the first one's window to the front: it must not ask the
     // server, nor touch the engine or the adapters.
     if (!ClaimSingleInstance())

@@ -2,6 +2,9 @@
 ; a Start-menu shortcut and an uninstaller registered with Windows. /S installs silently.
 ; Installing over an earlier version removes what that version placed, first closing a running
 ; program through its window; the uninstaller does the same and removes what it placed.
+; Everything in the install folder runs with administrator rights: only administrators and
+; SYSTEM may change the folder, and a folder that holds anything but an earlier version is
+; refused.
 ; makensis -DVERSION=... -DVERSION_QUAD=a.b.c.d -DFILELIST=... -DUNFILELIST=...
 ;          -DUNFOLDERLIST=... -DOUTFILE=... [-DPROJECT_URL=...] veilgate.nsi
 ; A 64-bit installer, as the program is (and as Wine without its 32-bit part can run).
@@ -12,6 +15,7 @@ RequestExecutionLevel admin
 !include MUI2.nsh
 !include LogicLib.nsh
 !include WinMessages.nsh
+!include FileFunc.nsh
 
 !define PRODUCT "베일게이트"
 !define GUIDE "사용 안내"
@@ -52,6 +56,7 @@ VIAddVersionKey /LANG=1042 "LegalCopyright" "GPL-3.0-or-later"
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "..\..\LICENSE"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE FolderPageLeave
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -158,13 +163,69 @@ Function un.onInit
     SetShellVarContext all
 FunctionEnd
 
+; Leaves "refused" on the stack when $INSTDIR holds files that are not an earlier version's: files
+; someone else put there, or could still change, would run with administrator rights. The
+; registered folder is taken, and so is the default one, which only administrators can make
+; under Program Files: an engine the user placed stays there after uninstalling.
+Function CheckFolder
+    Push $0
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $INSTDIR == "$PROGRAMFILES64\Veilgate"
+    ${OrIf} $0 == $INSTDIR
+        StrCpy $0 ""
+    ${Else}
+        ${DirState} "$INSTDIR" $0
+        ${If} $0 == 1
+            StrCpy $0 refused
+        ${Else}
+            StrCpy $0 ""
+        ${EndIf}
+    ${EndIf}
+    Exch $0
+FunctionEnd
+
+!define FOLDER_REFUSED "이 폴더에는 이미 다른 파일이 있습니다. 새 폴더나 빈 폴더를 고르십시오."
+
+Function FolderPageLeave
+    Call CheckFolder
+    Pop $0
+    ${If} $0 == refused
+        MessageBox MB_OK|MB_ICONSTOP "${FOLDER_REFUSED}"
+        Abort
+    ${EndIf}
+FunctionEnd
+
+; Makes the folder on top of the stack, and everything in it, changeable by administrators and
+; SYSTEM alone, whatever its parent allows: owned by the Administrators group, inheriting
+; nothing, readable by users. Aborts when that fails; nothing has been installed then.
+Function LockFolder
+    Exch $R0
+    Push $R1
+    CreateDirectory "$R0"
+    nsExec::Exec '"$SYSDIR\icacls.exe" "$R0" /setowner *S-1-5-32-544'
+    Pop $R1
+    ${If} $R1 == 0
+        nsExec::Exec '"$SYSDIR\icacls.exe" "$R0" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX'
+        Pop $R1
+    ${EndIf}
+    ${If} $R1 != 0
+        DetailPrint "폴더의 권한을 정하지 못했습니다 ($R1): $R0"
+        MessageBox MB_OK|MB_ICONSTOP "폴더의 권한을 정하지 못했습니다 ($R1). 설치하지 않았습니다." /SD IDOK
+        Abort
+    ${EndIf}
+    Pop $R1
+    Pop $R0
+FunctionEnd
+
 Function StartProgram
     ; The program asks for administrator rights; the shell handles that request.
     ExecShell "open" "$INSTDIR\veilgate.exe"
 FunctionEnd
 
-; Runs the earlier version's own uninstaller silently in place, so that exactly what it placed
-; goes, an engine the user placed stays, and one registration remains.
+; Runs the earlier version's own uninstaller silently on its folder, so that exactly what it
+; placed goes, an engine the user placed stays, and one registration remains. Its folder is
+; locked first (the install folder already is), and the uninstaller runs from a copy in the
+; installer's own folder, beside nothing that anyone else placed.
 Function RemoveEarlier
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == ""
@@ -172,8 +233,14 @@ Function RemoveEarlier
         Return
     ${EndIf}
     DetailPrint "이전 버전을 제거하는 중: $0"
+    ${If} $0 != $INSTDIR
+        Push $0
+        Call LockFolder
+    ${EndIf}
+    InitPluginsDir
+    CopyFiles /SILENT "$0\uninstall.exe" "$PLUGINSDIR\earlier-uninstall.exe"
     ClearErrors
-    ExecWait '"$0\uninstall.exe" /S _?=$0' $1
+    ExecWait '"$PLUGINSDIR\earlier-uninstall.exe" /S _?=$0' $1
     ${If} ${Errors}
     ${OrIf} $1 != 0
         MessageBox MB_OK|MB_ICONSTOP "이전 버전을 제거하지 못했습니다 ($1)." /SD IDOK
@@ -190,8 +257,17 @@ Section "Veilgate" SectionProgram
         Push $0
         Call CloseRunning
     ${EndIf}
+    Call CheckFolder
+    Pop $1
+    ${If} $1 == refused
+        DetailPrint "${FOLDER_REFUSED}"
+        MessageBox MB_OK|MB_ICONSTOP "${FOLDER_REFUSED}" /SD IDOK
+        Abort
+    ${EndIf}
     Push $INSTDIR
     Call CloseRunning
+    Push $INSTDIR
+    Call LockFolder
     Call RemoveEarlier
 
     SetOutPath "$INSTDIR"

@@ -1,6 +1,7 @@
 // The real program, quit by SIGTERM while its start-up request waits on a slow server, ends
 // with exit code 0 every time. It runs in a network namespace of the test's own, whose
-// loopback carries the program's built-in server address.
+// loopback carries the program's built-in server address, on a virtual display of the test's
+// own: the program takes no platform from the environment.
 #include "startup/server_settings.h"
 #include "temp_folder.h"
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -20,6 +22,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -123,10 +126,55 @@ bool CatchesSIGTERM(pid_t process) {
     return false;
 }
 
-pid_t StartProgram(const TempFolder& runtimeFolder) {
+// A virtual display (Xvfb) for as long as it lives.
+class TVirtualDisplay {
+public:
+    TVirtualDisplay() {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        FProcess = fork();
+        if (FProcess == 0) {
+            close(pipeEnds[0]);
+            const std::string descriptor = std::to_string(pipeEnds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0",
+                  "640x480x24", "-nolisten", "tcp", nullptr);
+            _exit(127);
+        }
+        close(pipeEnds[1]);
+        std::string number;
+        for (char digit; read(pipeEnds[0], &digit, 1) == 1 && digit != '\n';)
+            number += digit;
+        close(pipeEnds[0]);
+        if (!number.empty())
+            FName = ":" + number;
+    }
+    ~TVirtualDisplay() {
+        if (FProcess > 0) {
+            kill(FProcess, SIGTERM);
+            waitpid(FProcess, nullptr, 0);
+        }
+    }
+    TVirtualDisplay(const TVirtualDisplay&) = delete;
+    TVirtualDisplay& operator=(const TVirtualDisplay&) = delete;
+
+    // Empty when Xvfb could not start.
+    const std::string& Name() const { return FName; }
+
+private:
+    pid_t FProcess = -1;
+    std::string FName;
+};
+
+using TEnvironment = std::vector<std::pair<std::string, std::string>>;
+
+pid_t StartProgram(const TempFolder& runtimeFolder, const TVirtualDisplay& display,
+                   const TEnvironment& environment = {}) {
     const pid_t child = fork();
     if (child == 0) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("DISPLAY", display.Name().c_str(), 1);
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
         // A session of its own, so that a program running elsewhere on this machine does not
         // turn each start into a second instance that ends at once.
         setenv("XDG_RUNTIME_DIR", runtimeFolder.Path().c_str(), 1);
@@ -154,37 +202,73 @@ int WaitForEnd(pid_t process, std::chrono::milliseconds limit) {
     return status;
 }
 
-TEST(QuitDuringStartUp, ASIGTERMWhileTheRequestWaitsOnASlowServerEndsTheProgramCleanly) {
-    const int port = BuiltInLoopbackPort();
-    if (port == 0)
-        GTEST_SKIP() << "the program's server is not on 127.0.0.1";
-    if (!EnterOwnNetwork())
-        GTEST_SKIP() << "no network namespace of the test's own can be made here";
-    TDribblingServer server(port);
-    ASSERT_TRUE(server.Listening());
+std::string Describe(int status) {
+    return status == -1          ? std::string("did not end")
+           : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                 : "exit code " + std::to_string(WEXITSTATUS(status));
+}
 
-    const TempFolder runtimeFolder;
-    // Private, as a session's runtime folder is: the program uses no other.
-    std::filesystem::permissions(runtimeFolder.Path(), std::filesystem::perms::owner_all);
+// The program's server on a slow link in a network namespace of the test's own, and a display.
+class QuitDuringStartUp : public testing::Test {
+protected:
+    void SetUp() override {
+        const int port = BuiltInLoopbackPort();
+        if (port == 0)
+            GTEST_SKIP() << "the program's server is not on 127.0.0.1";
+        if (!EnterOwnNetwork())
+            GTEST_SKIP() << "no network namespace of the test's own can be made here";
+        // Private, as a session's runtime folder is: the program uses no other.
+        std::filesystem::permissions(FRuntimeFolder.Path(), std::filesystem::perms::owner_all);
+        FDisplay = std::make_unique<TVirtualDisplay>();
+        if (FDisplay->Name().empty())
+            GTEST_SKIP() << "no virtual display (Xvfb) here";
+        server = std::make_unique<TDribblingServer>(port);
+        ASSERT_TRUE(server->Listening());
+    }
+
+    // Starts the program and quits it once it waits for its answer, after `delay`; its status.
+    int RunAndQuit(std::chrono::milliseconds delay, const TEnvironment& environment = {}) {
+        const int accepted = server->Accepted();
+        const pid_t program = StartProgram(FRuntimeFolder, *FDisplay, environment);
+        if (program <= 0)
+            return -1;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while ((!CatchesSIGTERM(program) || server->Accepted() == accepted) &&
+               std::chrono::steady_clock::now() < deadline) {
+            if (waitpid(program, &FEarlyStatus, WNOHANG) == program)
+                return FEarlyStatus;
+            std::this_thread::sleep_for(2ms);
+        }
+        std::this_thread::sleep_for(delay);
+        kill(program, SIGTERM);
+        return WaitForEnd(program, 20s);
+    }
+
+    std::unique_ptr<TDribblingServer> server;
+
+private:
+    const TempFolder FRuntimeFolder;
+    std::unique_ptr<TVirtualDisplay> FDisplay;
+    int FEarlyStatus = 0;
+};
+
+TEST_F(QuitDuringStartUp, ASIGTERMWhileTheRequestWaitsOnASlowServerEndsTheProgramCleanly) {
     constexpr int Runs = 20;
     for (int run = 0; run < Runs; ++run) {
-        const int accepted = server.Accepted();
-        const pid_t program = StartProgram(runtimeFolder);
-        ASSERT_GT(program, 0);
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while ((!CatchesSIGTERM(program) || server.Accepted() == accepted) &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(2ms);
         // A different moment of the exchange each time.
-        std::this_thread::sleep_for(std::chrono::milliseconds(run % 5 * 7));
-        kill(program, SIGTERM);
-        const int status = WaitForEnd(program, 20s);
+        const int status = RunAndQuit(std::chrono::milliseconds(run % 5 * 7));
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "run " << run << ": "
-            << (status == -1          ? std::string("did not end")
-                : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
-                                      : "exit code " + std::to_string(WEXITSTATUS(status)));
+            << "run " << run << ": " << Describe(status);
     }
+}
+
+// The program runs with root's rights, whose environment may be a user's: Qt's platform and
+// plugin folders come from Qt's own settings alone.
+TEST_F(QuitDuringStartUp, QtsEnvironmentVariablesChooseNothingForTheProgram) {
+    const int status = RunAndQuit(0ms, {{"QT_QPA_PLATFORM", "bogus"},
+                                        {"QT_QPA_PLATFORM_PLUGIN_PATH", "/nonexistent"},
+                                        {"QT_PLUGIN_PATH", "/nonexistent"}});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Describe(status);
 }
 
 } // namespace
