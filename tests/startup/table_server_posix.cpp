@@ -40,6 +40,12 @@ TTableServer::TTableServer(TKind kind, size_t index, std::chrono::milliseconds h
     case TKind::Untrusted:
         server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_UNTRUSTED, 200, AnswerOf(index));
         break;
+    case TKind::Empty200:
+        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, "");
+        break;
+    case TKind::Garbage200:
+        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, GarbagePage);
+        break;
     }
     server.URL = server.HTTPS->BaseURL();
 }

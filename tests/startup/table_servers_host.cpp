@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         std::cerr << "Use: table_servers_host LIST-FILE\n";
         return 2;
     }
-    const TKind kinds[] = {TKind::Refused, TKind::Silent, TKind::Status503,
-                           TKind::Slow,    TKind::AtOnce, TKind::Untrusted};
+    const TKind kinds[] = {TKind::Refused, TKind::Silent,    TKind::Status503, TKind::Slow,
+                           TKind::AtOnce,  TKind::Untrusted, TKind::Empty200,  TKind::Garbage200};
     std::vector<std::unique_ptr<TTableServer>> servers;
     std::ofstream list(argv[1]);
     for (const TKind kind : kinds)
