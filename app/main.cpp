@@ -5,6 +5,7 @@
 #include "forms/frmveilgate.h"
 #include "mtu/system_mtu_pass.h"
 #include "norr/http.h"
+#include "platform/end_switch_off.h"
 #include "platform/errorbox.h"
 #include "platform/loading.h"
 #include "platform/quitsignals.h"
@@ -74,6 +75,10 @@ int main(int, char** argv) {
             PostQuitRequest();
     });
     TFrmVeilgate window(SystemServices(architecture));
+    SwitchOffOnEveryEnd([] {
+        if (FrmVeilgate)
+            FrmVeilgate->SwitchOffAtEnd();
+    });
     // A quit request taken during the start-up ends the program instead of its loop.
     if (ApplicationTerminated())
         return 0;

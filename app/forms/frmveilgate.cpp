@@ -213,6 +213,16 @@ bool TFrmVeilgate::CloseQuery() {
     return CanClose;
 }
 
+void TFrmVeilgate::SwitchOffAtEnd() noexcept {
+    if (!IsRun())
+        return;
+    try {
+        Stop();
+    } catch (...) {
+        // The program is ending: there is no one left to tell.
+    }
+}
+
 void TFrmVeilgate::closeEvent(QCloseEvent* event) {
     event->setAccepted(CloseQuery());
 }

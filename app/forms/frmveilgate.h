@@ -65,6 +65,9 @@ public:
     void FormCloseQuery(bool& CanClose);
     // Runs the close guard as an event handler of ours; also for the session's end.
     bool CloseQuery();
+    // Switches circumvention off as the program ends past its close guard (the display went,
+    // an error escaped): nothing is shown, since no display may be left to show it on.
+    void SwitchOffAtEnd() noexcept;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

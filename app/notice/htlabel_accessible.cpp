@@ -114,8 +114,9 @@ QAccessibleInterface* THTLabelAccessible::child(int index) const {
 }
 
 int THTLabelAccessible::indexOfChild(const QAccessibleInterface* child) const {
-    return static_cast<int>(
-        Links().indexOf(QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child))));
+    // The id first: making the links afresh deletes a link from before, `child` among them.
+    const QAccessible::Id id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(child));
+    return static_cast<int>(Links().indexOf(id));
 }
 
 QAccessibleInterface* THTLabelAccessible::childAt(int x, int y) const {

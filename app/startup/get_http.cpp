@@ -3,6 +3,7 @@
 #include "norr/errors.h"
 #include "norr/http.h"
 #include "startup/quit_watch.h"
+#include "startup/server_info.h"
 #include "version.h"
 
 namespace {
@@ -36,7 +37,12 @@ TBackgroundWork StartExchange(const std::vector<std::u16string>& URLs,
     return TBackgroundWork(
         [URLs, limit, headStart](const TCancelFlag& cancelled) {
             const auto get = [](const std::u16string& URL, const TCancelFlag& abandoned) {
-                return RequestOnce(URL, {}, abandoned);
+                TAttemptAnswer answer = RequestOnce(URL, {}, abandoned);
+                // A body without any of the answer's members must not beat another address's
+                // answer, nor pass for one.
+                if (!IsServerAnswer(answer.Text))
+                    return TAttemptAnswer{};
+                return answer;
             };
             return FirstAnswer(URLs, get, StartWorkerThread, headStart, limit, cancelled);
         },

@@ -16,17 +16,17 @@ inline constexpr std::chrono::milliseconds GetHTTPLimit = std::chrono::seconds(6
 // its events, and returns the answer text: a GET when `Json` is empty, else a POST of
 // `Json` as "application/json". Returns the empty text when the request failed on its way
 // (refused, timed out, certificate not trusted, redirected to anything but https, no answer
-// within GetHTTPLimit), when the worker failed, or when the application is terminating; an
-// HTTP error status with a body is an answer. A GET is GetFirstAnswer of the one address. Throws
-// norr::Exception when no thread can be made. User-interface thread only.
+// within GetHTTPLimit), when the worker failed, or when the application is terminating; a
+// POST's answer is its body whatever the status. A GET is GetFirstAnswer of the one address.
+// Throws norr::Exception when no thread can be made. User-interface thread only.
 std::u16string GetHTTP(const std::u16string& URL, const std::u16string& Json);
 
 // GETs `URLs` by FirstAnswer with HeadStart, on workers, while the user-interface thread
 // keeps dispatching its events, and returns the first answer with status 200 (with one
-// address, any answer). Returns the empty text when none came within GetHTTPLimit, or when
-// the application is terminating. The exchange sent early (below) for the same addresses
-// is collected instead of a new one. Throws norr::Exception when no thread can be made.
-// User-interface thread only.
+// address, any status) that is a configuration server's answer (IsServerAnswer). Returns the empty
+// text when none came within GetHTTPLimit, or when the application is terminating. The exchange
+// sent early (below) for the same addresses is collected instead of a new one. Throws
+// norr::Exception when no thread can be made. User-interface thread only.
 std::u16string GetFirstAnswer(const std::vector<std::u16string>& URLs);
 
 // Sends the GETs of `URLs` now, before they are asked for, so that they travel while the

@@ -4,10 +4,19 @@
 #include "norr/strings.h"
 #include "startup/str_to_int.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
+constexpr std::u16string_view Keys[] = {u"content", u"update", u"option", u"mtu"};
+
+std::u16string LeftMarker(std::u16string_view key) {
+    return u"\"" + std::u16string(key) + u"\":\"";
+}
+
 std::u16string Value(const std::u16string& answer, std::u16string_view key) {
-    return norr::ExtractBetween(answer, u"\"" + std::u16string(key) + u"\":\"", u"\"");
+    return norr::ExtractBetween(answer, LeftMarker(key), u"\"");
 }
 
 // Only web addresses go to the shell: any other scheme could start a local program.
@@ -18,10 +27,18 @@ bool IsWebAddress(std::u16string_view address) {
 
 } // namespace
 
+bool IsServerAnswer(const std::u16string& text) {
+    return std::any_of(std::begin(Keys), std::end(Keys), [&](std::u16string_view key) {
+        int32_t position = 1;
+        norr::ExtractBetweenAt(text, LeftMarker(key), u"\"", position);
+        return position != 0;
+    });
+}
+
 void LoadServerInfo(const std::u16string& servers, const TServerInfoSeams& seams,
                     const TServerInfoTarget& target) {
     const auto answer = seams.request(servers);
-    if (answer.empty()) {
+    if (!IsServerAnswer(answer)) {
         target.setNotice(NoAnswerNotice);
         return;
     }

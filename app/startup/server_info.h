@@ -31,13 +31,18 @@ struct TServerInfoTarget {
 // exchange sent early and the window's must name the same addresses.
 inline constexpr char16_t InitAnswerPath[] = u"/api.init.php";
 
+// Whether `text` is an answer of a configuration server: it holds at least one of the four
+// members, as the markers find them. An empty body, an error page or a network's login page is
+// no answer.
+bool IsServerAnswer(const std::u16string& text);
+
 // Asks `servers` (handed to seams.request as they are) for the start-up information and
 // applies the one answer: notice, update offer, option, MTU. Throws norr::EConvertError for
 // a malformed \u escape in a value; the steps after the failing one do not run.
 void LoadServerInfo(const std::u16string& servers, const TServerInfoSeams& seams,
                     const TServerInfoTarget& target);
 
-// The notice shown when the server gave no answer.
+// The notice shown when the server gave no answer (see IsServerAnswer).
 inline constexpr char16_t NoAnswerNotice[] =
     u"<BR><BR><ALIGN CENTER><FONT COLOR=\"clRED\">서버에서 정보를 받지 못했습니다.</FONT></ALIGN>";
 

@@ -67,7 +67,10 @@ std::u16string FirstAnswer(const std::vector<std::u16string>& URLs, const TAttem
     std::unique_lock lock(race->Lock);
     while (!race->Winner && !cancelled.load()) {
         const auto now = Clock::now();
-        const bool mayStart = started < URLs.size() && now < deadline;
+        // Past its limit nobody waits for the race: the attempts still running are let go.
+        if (now >= deadline)
+            break;
+        const bool mayStart = started < URLs.size();
         const bool nextDue = started == 0 || now >= nextStart || race->Failed[started - 1];
         if (mayStart && nextDue) {
             // An attempt reports under the lock, also one that fails before it runs.
@@ -82,7 +85,7 @@ std::u16string FirstAnswer(const std::vector<std::u16string>& URLs, const TAttem
             std::all_of(race->Failed.begin(), race->Failed.begin() + started, std::identity());
         if (!mayStart && allFailed)
             break;
-        auto wake = now + CancelCheck;
+        auto wake = std::min(now + CancelCheck, deadline);
         if (mayStart)
             wake = std::min(wake, nextStart);
         race->Changed.wait_until(lock, wake);

@@ -24,9 +24,9 @@ using TAttempt =
 // next address is asked as soon as the one asked last has failed or has had `headStart`
 // without answering, and the attempts already running go on. Returns the text of the first
 // answer with status 200; with a single address any status counts, as it always has. Returns
-// the empty text once every address has failed, or when `cancelled` is set. No address is
-// asked once `limit` has passed, when nobody waits for the answer any longer. The attempts
-// still running when it returns are cancelled; their threads end on their own.
+// the empty text once every address has failed, when `cancelled` is set, or once `limit` has
+// passed, when nobody waits for the answer any longer, whatever the attempts still do. The
+// attempts still running when it returns are cancelled; their threads end on their own.
 std::u16string FirstAnswer(const std::vector<std::u16string>& URLs, const TAttempt& attempt,
                            const TThreadStarter& startThread, std::chrono::milliseconds headStart,
                            std::chrono::milliseconds limit, const TCancelFlag& cancelled);

@@ -70,6 +70,26 @@ TEST_F(WindowTest, NoticeReadsItsVisibleTextInOrderWithItsLinksAsLinks) {
     EXPECT_EQ(QAccessible::accessibleInterface(old), nullptr); // the old links are gone
 }
 
+// A screen reader may hold a link and ask for its place after the notice was laid out anew
+// (UI Automation does): the link is no child any more, and asking must not touch it after it
+// was let go.
+TEST_F(WindowTest, ALinkHeldAcrossANewLayoutIsNoChild) {
+    CreateWindow();
+    THTLabel* notice = FrmStart->LabelContent;
+    notice->setText(QStringLiteral("<A HREF=\"https://example.org/a\">자세히</A>"));
+    QAccessibleInterface* label = Accessible(notice);
+    ASSERT_EQ(label->childCount(), 1);
+    QAccessibleInterface* held = label->child(0);
+    const QAccessible::Id heldId = QAccessible::uniqueId(held);
+
+    notice->setText(QStringLiteral("<A HREF=\"https://example.org/b\">새 링크</A>"));
+    EXPECT_EQ(label->indexOfChild(held), -1);
+    EXPECT_EQ(QAccessible::accessibleInterface(heldId), nullptr);
+    ASSERT_EQ(label->childCount(), 1);
+    EXPECT_EQ(label->indexOfChild(label->child(0)), 0);
+    EXPECT_EQ(Name(label->child(0)), QStringLiteral("새 링크"));
+}
+
 TEST_F(WindowTest, ToggleReportsItsStateAndTheBusySwitch) {
     std::vector<QAccessible::State> statesDuringPass;
     std::vector<QString> namesDuringPass;

@@ -45,18 +45,20 @@ struct Reply {
 
 class GetHTTPReplyTest : public GetHTTPTest, public testing::WithParamInterface<Reply> {};
 
-// Whatever the status, a body that came back is the answer.
-TEST_P(GetHTTPReplyTest, ReturnsTheBodyOfEveryStatus) {
+// Whatever the status, a body with the answer's members is the answer; one without them is
+// none.
+TEST_P(GetHTTPReplyTest, ReturnsABodyThatHoldsTheAnswersMembersWhateverTheStatus) {
     TLocalHTTPSServer server(TLS_TRUSTED, GetParam().status, GetParam().body,
                              "text/html; charset=utf-8");
     EXPECT_EQ(GetHTTP(server.BaseURL() + u"/api.init.php", u""), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, GetHTTPReplyTest,
-                         testing::Values(Reply{200, "", u""},
-                                         Reply{404, "<html>찾을 수 없음</html>",
-                                               u"<html>찾을 수 없음</html>"},
-                                         Reply{500, "server error", u"server error"}));
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, GetHTTPReplyTest,
+    testing::Values(Reply{200, "", u""}, Reply{200, "<html>로그인</html>", u""},
+                    Reply{404, "<html>찾을 수 없음</html>", u""},
+                    Reply{500, R"({"content":"점검"})", uR"({"content":"점검"})"},
+                    Reply{500, "server error", u""}));
 
 // A request that failed on its way has no answer, however the client words the failure.
 TEST_F(GetHTTPTest, AFailedExchangeGivesTheEmptyText) {

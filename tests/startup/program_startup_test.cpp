@@ -55,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"content":"a","mtu":"1","content":"b","mtu":"2","option":"x"})", "a", u"x", 1},
         Answered{"an empty body", 200, "", QString::fromUtf16(NoAnswerNotice), u"", 200},
         Answered{"an HTML error page", 500,
-                 "<html><body><h1>500 Internal Server Error</h1></body></html>", "", u"", 200}));
+                 "<html><body><h1>500 Internal Server Error</h1></body></html>",
+                 QString::fromUtf16(NoAnswerNotice), u"", 200},
+        Answered{"an error status with the answer's members", 503,
+                 R"({"content":"점검","mtu":"1300"})", "점검", u"", 1300}));
 
 // No answer at all: the red notice, the defaults, and a usable window.
 TEST_F(ProgramStartupTest, AServerThatCannotBeReachedGivesTheFailureNotice) {

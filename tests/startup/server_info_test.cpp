@@ -74,13 +74,26 @@ TEST_F(ServerInfoTest, AppliesEveryValueOfAnAnswerDecodingTheEscapes) {
     EXPECT_EQ(mtu, 1400);
 }
 
-TEST_F(ServerInfoTest, AnEmptyAnswerShowsTheFailureNoticeAndChangesNothingElse) {
-    Load(u"");
+class ServerInfoNoAnswerTest : public ServerInfoTest,
+                               public testing::WithParamInterface<std::u16string> {};
+
+// A text that holds none of the members is a failure the user must see as one, not an empty
+// notice over the defaults.
+TEST_P(ServerInfoNoAnswerTest, ShowsTheFailureNoticeAndChangesNothingElse) {
+    Load(GetParam());
     EXPECT_EQ(notices, std::vector<std::u16string>{NoAnswerNotice});
     EXPECT_TRUE(questions.empty());
     EXPECT_EQ(option, u"untouched");
     EXPECT_EQ(mtu, 4321);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ServerInfoNoAnswerTest,
+    testing::Values(u"", u"<html><head><title>500 Internal Server Error</title></head></html>",
+                    u"Could not connect to server",
+                    uR"({"content": "n","option": "-5","mtu": "9"})",
+                    // A marker without the value's closing quote finds nothing either.
+                    uR"({"content":"cut off)"));
 
 TEST_F(ServerInfoTest, AcceptedUpdateOpensTheAddressAndEndsBeforeReadingTheRest) {
     answerYes = true;
@@ -122,18 +135,14 @@ INSTANTIATE_TEST_SUITE_P(
                 u"-5", 1300},
         Outcome{"a key given twice", uR"({"content":"a","option":"1","content":"b","option":"2"})",
                 u"a", u"1", 200},
-        Outcome{"white space after the colon", uR"({"content": "n","option": "-5","mtu": "9"})",
-                u"", u"", 200},
+        Outcome{"white space after one colon", uR"({"content": "n","option":"-5","mtu": "9"})", u"",
+                u"-5", 200},
         Outcome{"MTU as a bare number", uR"({"content":"n","mtu":1500})", u"n", u"", 200},
         Outcome{"a key escaped inside another value",
                 uR"({"content":"say \"option\":\"x\" here","option":"-5"})",
                 u"say \"option\":\"x\" here", u"-5", 200},
         Outcome{"a value ending in an escaped backslash",
-                uR"({"content":"C:\\","option":"-5","mtu":"1"})", u"C:\\\",", u"-5", 1},
-        Outcome{"an HTML error page",
-                u"<html><head><title>500 Internal Server Error</title></head></html>", u"", u"",
-                200},
-        Outcome{"a transport failure text", u"Could not connect to server", u"", u"", 200}));
+                uR"({"content":"C:\\","option":"-5","mtu":"1"})", u"C:\\\",", u"-5", 1}));
 
 class ServerInfoUnsafeUpdateTest : public ServerInfoTest,
                                    public testing::WithParamInterface<std::u16string> {};

@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         Arrangement{"refused, then slow", {Refused, Slow}, 1},
         Arrangement{"silent, 503, answering at once", {Silent, Status503, AtOnce}, 2},
         Arrangement{"refused, untrusted certificate, slow", {Refused, Untrusted, Slow}, 2},
+        Arrangement{"empty 200, then answering at once", {Empty200, AtOnce}, 1},
+        Arrangement{"slow, then empty 200", {Slow, Empty200}, 0},
+        Arrangement{
+            "a page without the answer's members, then answering at once", {Garbage200, AtOnce}, 1},
+        Arrangement{"one empty 200", {Empty200}, -1},
+        Arrangement{"one page without the answer's members", {Garbage200}, -1},
         Arrangement{"503, then refused", {Status503, Refused}, -1},
         Arrangement{"silent, untrusted certificate, refused", {Silent, Untrusted, Refused}, -1},
         // A redirect stays on https and under the same trust, or the address has failed.

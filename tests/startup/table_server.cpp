@@ -5,3 +5,6 @@ std::string AnswerOf(size_t index) {
     return R"({"content":"server )" + n + R"(","update":"https://example.org/v)" + n +
            R"(","option":"-)" + n + R"(","mtu":"14)" + n + R"(0"})";
 }
+
+const char GarbagePage[] =
+    "<html><head><title>Login</title></head><body>content: option mtu update</body></html>";

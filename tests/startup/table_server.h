@@ -18,6 +18,8 @@ enum class TKind {
     RedirectToHttps,     // over https with a trusted certificate
     RedirectToHttp,      // over plain http
     RedirectToUntrusted, // over https with a certificate of a CA the program does not trust
+    Empty200,            // answers 200 with an empty body
+    Garbage200,          // answers 200 with a page that holds none of the answer's members
 };
 
 // How long a slow server holds its answer unless it is let go sooner.
@@ -26,6 +28,9 @@ inline constexpr std::chrono::milliseconds SlowAnswer = std::chrono::millisecond
 // The answer of the server at `index` of an arrangement: a notice, update address, option and
 // MTU of its own ("server 1", ".../v1", "-1", "1410"), so that the applied one shows.
 std::string AnswerOf(size_t index);
+
+// A 200 page of a network's login portal: it names the members but holds none.
+extern const char GarbagePage[];
 
 // The longest the attempts an exchange left behind take to end once cancelled. libcurl
 // notices a cancel within about a second, so the program's end joins them within its wait

@@ -62,6 +62,12 @@ TTableServer::TTableServer(TKind kind, size_t index, std::chrono::milliseconds h
         server.HTTPS->SetLocation(std::string(target.begin(), target.end()) + "/api.init.php");
         break;
     }
+    case TKind::Empty200:
+        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, "");
+        break;
+    case TKind::Garbage200:
+        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, GarbagePage);
+        break;
     }
     server.URL = server.HTTPS->BaseURL();
 }

@@ -23,7 +23,9 @@ int main(int argc, char** argv) {
                            TKind::Untrusted,
                            TKind::RedirectToHttps,
                            TKind::RedirectToHttp,
-                           TKind::RedirectToUntrusted};
+                           TKind::RedirectToUntrusted,
+                           TKind::Empty200,
+                           TKind::Garbage200};
     std::vector<std::unique_ptr<TTableServer>> servers;
     std::ofstream list(argv[1]);
     for (const TKind kind : kinds)
