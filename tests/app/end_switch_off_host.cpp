@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
         if (way == "exit")
             std::exit(1);
         if (way == "terminate")
-            []() noexcept { throw std::runtime_error("escaped"); }();
+            // An error that nothing catches, as one escaping a thread of ours would.
+            std::thread([] { throw std::runtime_error("escaped"); }).join();
         QCoreApplication::quit();
     });
     QCoreApplication::exec();
