@@ -2,6 +2,7 @@
 
 #include "client_version.h"
 #include "config_values.h"
+#include "nginx_export.h"
 #include "utf8_check.h"
 
 #include <charconv>
@@ -50,7 +51,7 @@ void RequireMTU(const std::string& value, const std::string& where) {
 
 std::filesystem::path NginxSafePath(const std::string& key, const std::filesystem::path& path,
                                     const std::string& where) {
-    if (const auto c = NginxUnsafeCharacter(path.string()))
+    if (const auto c = NginxUnsafeCharacter(ExportedPath(path)))
         throw EServerConfig(where + ": the path of " + key + " contains " +
                             (*c == '$' ? std::string("'$'") : "a control character") +
                             ", which nginx's configuration cannot carry");
