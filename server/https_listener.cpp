@@ -125,6 +125,10 @@ public:
                         alive->Close();
                 });
             });
+        // A client whose first bytes came with its connection is under way already: under a
+        // flood, accepting lags behind, and those bytes would otherwise wait their turn.
+        if (FSocket.available(error) > 0)
+            FShared.connections.Busy(*FHandle);
         // The TLS state (some tens of kilobytes) is made only once the client sends its
         // first bytes: a connection that sends nothing costs a socket and a timer.
         const auto deadline = TClock::now() + HandshakeLimit;
