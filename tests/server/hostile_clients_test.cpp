@@ -99,13 +99,13 @@ TEST_F(HostileClientsTest, ClosesTheLongestIdleConnectionsPastTheCeiling) {
 // A flood of silent connections evicts those that wait, never a client in the middle of its
 // exchange: one that takes its time between handshake, request and answer is answered.
 TEST_F(HostileClientsTest, AFloodOfSilentConnectionsClosesNoClientInItsExchange) {
-    TServerProcess server({Config("max_connections = 32\n")});
+    TServerProcess server({Config("max_connections = 128\n")});
     const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
     std::atomic<bool> done = false;
     std::atomic<int> connects = 0;
     std::thread flood([&] {
-        std::vector<int> open(200, -1); // the newest 200 stay open
+        std::vector<int> open(400, -1); // the newest 400 stay open
         for (size_t at = 0; !done; at = (at + 1) % open.size(), ++connects) {
             if (open[at] >= 0)
                 ::close(open[at]);
@@ -116,6 +116,7 @@ TEST_F(HostileClientsTest, AFloodOfSilentConnectionsClosesNoClientInItsExchange)
                 ::close(socket);
     });
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    pause(); // the flood in full flow, past its first burst
     int answered = 0;
     for (int exchange = 0; exchange < 3; ++exchange) {
         TRawTlsClient client(port);
