@@ -1,6 +1,6 @@
 #include "config_values.h"
 
-#include "startup/str_to_int.h"
+#include "norr/str_to_int.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -49,8 +49,8 @@ std::optional<int> MTUAsTheProgramReadsIt(std::string_view value) {
         return std::nullopt;
     const std::u16string text(value.begin(), value.end());
     // Two different defaults: a text that gives both is one the program falls back on.
-    const int32_t read = StrToIntDef(text, INT32_MIN);
-    if (read != StrToIntDef(text, INT32_MAX))
+    const int32_t read = norr::StrToIntDef(text, INT32_MIN);
+    if (read != norr::StrToIntDef(text, INT32_MAX))
         return std::nullopt;
     return read;
 }

@@ -17,8 +17,8 @@ struct TListenerSettings {
 
 // Serves the answers in `answers` over HTTPS: every connection is a few objects on one of
 // `threads` event loops, not a thread. The handshake, each request and each answer have
-// their own time limits; past the ceiling of open connections, the one that has gone
-// longest without an exchange is closed.
+// their own time limits; past the ceiling of open connections, the one that has waited
+// longest for its client is closed (see TOpenConnections).
 class THttpsListener {
 public:
     // Binds the listening socket; throws std::runtime_error when it cannot.
@@ -27,6 +27,8 @@ public:
     ~THttpsListener();
 
     int Port() const;
+    // New connections use `tls` from now on; open ones keep theirs. Safe from any thread.
+    void SetTls(TTlsContext tls);
     // Serves until Stop, on the calling thread and threads - 1 more.
     void Run();
     // Ends Run; safe from any thread, also before Run.

@@ -2,6 +2,7 @@
 
 #include "config_values.h"
 
+#include <arpa/inet.h>
 #include <fstream>
 #include <unistd.h>
 
@@ -57,7 +58,7 @@ void WriteFile(const std::filesystem::path& file, const std::string& text) {
 // A path as an nginx quoted string; NginxUnsafeCharacter has kept out what it cannot carry.
 std::string Quoted(const std::filesystem::path& path) {
     std::string quoted = "\"";
-    for (const char c : std::filesystem::absolute(path).lexically_normal().string()) {
+    for (const char c : ExportedPath(path)) {
         if (c == '"' || c == '\\')
             quoted += '\\';
         quoted += c;
@@ -65,9 +66,17 @@ std::string Quoted(const std::filesystem::path& path) {
     return quoted + "\"";
 }
 
+// Whether `address` is IPv6's any address, which veilgate-server serves on both families.
+bool IsAnyIPv6Address(const std::string& address) {
+    in6_addr parsed{};
+    return inet_pton(AF_INET6, address.c_str(), &parsed) == 1 && IN6_IS_ADDR_UNSPECIFIED(&parsed);
+}
+
 std::string ListenAddress(const TServerConfig& config) {
     const auto host = IsIPv6Address(config.address) ? "[" + config.address + "]" : config.address;
-    return host + ":" + std::to_string(config.port);
+    const auto listen = host + ":" + std::to_string(config.port) + " ssl";
+    // nginx listens on IPv6 alone there unless told otherwise.
+    return IsAnyIPv6Address(config.address) ? listen + " ipv6only=off" : listen;
 }
 
 std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers& answers,
@@ -83,7 +92,9 @@ std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers
            "server {\n"
            "    listen " +
            ListenAddress(config) +
-           " ssl;\n"
+           ";\n"
+           // nginx 1.22 offers TLS 1.2 alone by default; veilgate-server offers 1.3 too.
+           "    ssl_protocols TLSv1.2 TLSv1.3;\n"
            "    ssl_certificate " +
            Quoted(config.cert) +
            ";\n"
@@ -121,11 +132,15 @@ std::string VersionAtLeastPattern(const TVersion& latest) {
     return pattern + ")$";
 }
 
+std::string ExportedPath(const std::filesystem::path& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
 void ExportStaticAnswers(const TServerConfig& config, const TServedAnswers& answers,
                          const std::filesystem::path& folder) {
     if (config.port == 0)
         throw EServerConfig("the exported configuration needs a fixed port, not 0");
-    if (NginxUnsafeCharacter(std::filesystem::absolute(folder).string()))
+    if (NginxUnsafeCharacter(ExportedPath(folder)))
         throw EServerConfig("the export folder " + folder.string() +
                             " contains '$' or a control character, which nginx's "
                             "configuration cannot carry");

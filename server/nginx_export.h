@@ -22,3 +22,7 @@ inline constexpr char NginxFileName[] = "veilgate-nginx.conf";
 // cannot be written.
 void ExportStaticAnswers(const TServerConfig& config, const TServedAnswers& answers,
                          const std::filesystem::path& folder);
+
+// A path as the exported configuration writes it (absolute, from the current folder), the
+// form in which it must be safe for nginx.
+std::string ExportedPath(const std::filesystem::path& path);

@@ -5,9 +5,11 @@
 #include <list>
 #include <mutex>
 
-// The open connections, the one that has gone longest without a finished exchange first.
-// Past the ceiling, a new connection has that one closed: idle and trickling clients
-// cannot hold every place. Safe from any thread.
+// The open connections in two lines: those waiting for their client (connected and silent,
+// or kept after an answer for the next request), the longest waiting first, and those whose
+// handshake or request is under way. Past the ceiling, a new connection has the longest
+// waiting one closed, never one in the middle of an exchange (which its own time limits
+// end); when none waits, the new one itself is closed. Safe from any thread.
 class TOpenConnections {
     struct TEntry;
 
@@ -16,22 +18,29 @@ public:
 
     explicit TOpenConnections(size_t ceiling) : FCeiling(ceiling) {}
 
-    // Takes in a connection; `close` is how it is asked to close (it may be called from
-    // another connection's thread, before Remove).
+    // Takes in a connection, waiting for its client's first bytes; `close` is how it is
+    // asked to close (it may be called from another connection's thread, before Remove).
     THandle Add(std::function<void()> close);
-    // The connection has finished an exchange: it goes to the end of the line.
-    void Finished(THandle connection);
+    // The client has begun a handshake or a request.
+    void Busy(THandle connection);
+    // The connection waits for its client's next request, at the end of the line.
+    void Waiting(THandle connection);
     // The connection has closed.
     void Remove(THandle connection);
     size_t Count() const;
 
 private:
+    enum class TLine { Waiting, Busy, Closing };
     struct TEntry {
         std::function<void()> close;
-        bool closing = false;
+        TLine line = TLine::Waiting;
     };
+    std::list<TEntry>& Of(TLine line);
+    void MoveTo(TLine line, THandle connection);
+
     const size_t FCeiling;
     mutable std::mutex FLock;
-    std::list<TEntry> FOpen;    // oldest exchange first
+    std::list<TEntry> FWaiting; // the longest waiting first
+    std::list<TEntry> FBusy;
     std::list<TEntry> FClosing; // asked to close, not yet closed
 };

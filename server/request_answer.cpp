@@ -14,7 +14,8 @@ std::string_view PathOf(std::string_view target) {
 
 TAnswer AnswerRequest(const TRequest& request, const TServedAnswers& answers) {
     TLoggedRequest logged{request.peer, request.method, request.target};
-    if (request.method != "GET" || PathOf(request.target) != AnswerPath) {
+    const bool head = request.method == "HEAD";
+    if ((request.method != "GET" && !head) || PathOf(request.target) != AnswerPath) {
         logged.status = 404;
         LogRequest(logged);
         return {404, {}};
@@ -22,7 +23,7 @@ TAnswer AnswerRequest(const TRequest& request, const TServedAnswers& answers) {
     const bool offered = answers.Offers(request.userVersion);
     const std::string_view body = answers.For(offered);
     logged.status = 200;
-    logged.bytes = body.size();
+    logged.bytes = head ? 0 : body.size();
     LogAnswer(logged, request.userVersion, offered);
     return {200, body};
 }

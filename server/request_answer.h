@@ -14,8 +14,8 @@ struct TRequest {
 };
 
 // The status and body of the answer to a request; `body` points into the answers it was
-// chosen from. Only GET /api.init.php (with any query) has one: every other request
-// gets 404 and no body.
+// chosen from. Only GET /api.init.php (with any query) has one, and HEAD of it the same
+// status (its body goes unsent): every other request gets 404 and no body.
 struct TAnswer {
     int status;
     std::string_view body;

@@ -2,8 +2,11 @@
 
 #include "client_version.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -20,7 +23,7 @@ std::string VersionField(const std::optional<std::string_view>& userVersion) {
         return "none";
     if (!ParseVersion(*userVersion))
         return "\"" + Printable(*userVersion) + "\"(malformed)";
-    return std::string(*userVersion);
+    return Printable(*userVersion);
 }
 
 } // namespace
@@ -34,10 +37,23 @@ std::string Printable(std::string_view text) {
 
 void LogLine(const std::string& line) {
     static std::mutex lock;
+    static bool failed = false;
     const auto text = line + "\n";
     std::lock_guard guard(lock);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    for (size_t written = 0; written < text.size();) {
+        const auto wrote = ::write(STDOUT_FILENO, text.data() + written, text.size() - written);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            // The reader has gone (or the disk is full): serving goes on; said once.
+            if (!failed)
+                std::cerr << "veilgate-server: cannot write the log: " << std::strerror(errno)
+                          << "\n";
+            failed = true;
+            return;
+        }
+        written += static_cast<size_t>(wrote);
+    }
 }
 
 void LogRequest(const TLoggedRequest& request) {

@@ -15,23 +15,41 @@ namespace {
 
 constexpr int ExitBadConfig = 2;
 constexpr int ExitCannotListen = 1;
-// Descriptors kept for what is not a client: the listener, the log, a reload's files.
+// Descriptors kept for what is not a client: the listener, the log, a reload's files; and
+// each event loop's own (its epoll, its wake-up event and its timer, with one to spare).
 constexpr rlim_t SpareDescriptors = 32;
+constexpr rlim_t DescriptorsPerLoop = 4;
 
-// What a reload cannot change while the listening socket and its TLS context stay open.
+// What a reload cannot change while the listening socket stays open.
 bool ListenerChanged(const TServerConfig& a, const TServerConfig& b) {
-    return a.address != b.address || a.port != b.port || a.cert != b.cert || a.key != b.key ||
-           a.maxConnections != b.maxConnections;
+    return a.address != b.address || a.port != b.port || a.maxConnections != b.maxConnections;
+}
+
+// Renewed certificates are usually written over the old ones: what counts is their bytes.
+void ReloadTls(const TServerConfig& config, TTlsFiles& running, THttpsListener& listener) {
+    try {
+        auto files = ReadTlsFiles(config);
+        if (files == running)
+            return;
+        listener.SetTls(LoadTlsContext(config));
+        running = std::move(files);
+        LogLine("certificate and key reloaded");
+    } catch (const std::exception& error) {
+        LogLine("certificate and key refused, the running ones stay in force: " +
+                std::string(error.what()));
+    }
 }
 
 void Reload(const std::filesystem::path& file, const std::vector<std::string>& overrides,
-            const TServerConfig& running, TAnswerHolder& answers) {
+            const TServerConfig& running, TAnswerHolder& answers, TTlsFiles& tlsFiles,
+            THttpsListener& listener) {
     try {
         const auto config = LoadServerConfig(file, overrides);
         answers.Set(LoadServedAnswers(config));
         LogLine("reloaded " + file.string());
         if (ListenerChanged(config, running))
-            LogLine("address, port, cert, key and max_connections take effect at the next start");
+            LogLine("address, port and max_connections take effect at the next start");
+        ReloadTls(config, tlsFiles, listener);
     } catch (const std::exception& error) {
         LogLine("reload refused, the running configuration stays in force: " +
                 std::string(error.what()));
@@ -47,18 +65,18 @@ sigset_t ControlSignals() {
 }
 
 // The ceiling of open connections, within the descriptors the process may open (raised
-// to the most it is allowed first).
-size_t ConnectionCeiling(size_t configured) {
+// to the most it is allowed first) less those `loops` event loops and the rest keep.
+size_t ConnectionCeiling(size_t configured, unsigned loops) {
+    const rlim_t spare = SpareDescriptors + DescriptorsPerLoop * loops;
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return configured;
     limit.rlim_cur = limit.rlim_max;
     setrlimit(RLIMIT_NOFILE, &limit);
     getrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur == RLIM_INFINITY || configured + SpareDescriptors <= limit.rlim_cur)
+    if (limit.rlim_cur == RLIM_INFINITY || configured + spare <= limit.rlim_cur)
         return configured;
-    const size_t ceiling =
-        std::max<rlim_t>(limit.rlim_cur, 2 * SpareDescriptors) - SpareDescriptors;
+    const size_t ceiling = std::max<rlim_t>(limit.rlim_cur, spare + SpareDescriptors) - spare;
     LogLine("max_connections lowered to " + std::to_string(ceiling) +
             ": the process may open only " + std::to_string(limit.rlim_cur) + " files");
     return ceiling;
@@ -67,6 +85,8 @@ size_t ConnectionCeiling(size_t configured) {
 } // namespace
 
 int Serve(const std::filesystem::path& file, const std::vector<std::string>& overrides) {
+    // A log reader that has gone is a failed write, not the end of the server.
+    std::signal(SIGPIPE, SIG_IGN);
     // Blocked here, before any thread starts, so that only the signal thread takes them.
     const sigset_t signals = ControlSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -74,9 +94,11 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
     TServerConfig config;
     std::unique_ptr<TAnswerHolder> answers;
     TTlsContext tls;
+    TTlsFiles tlsFiles;
     try {
         config = LoadServerConfig(file, overrides);
         answers = std::make_unique<TAnswerHolder>(LoadServedAnswers(config));
+        tlsFiles = ReadTlsFiles(config);
         tls = LoadTlsContext(config);
     } catch (const std::exception& error) {
         std::cerr << "veilgate-server: " << error.what() << "\n";
@@ -85,9 +107,10 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
 
     std::unique_ptr<THttpsListener> listener;
     try {
+        const unsigned loops =
+            config.threads ? config.threads : std::max(std::thread::hardware_concurrency(), 1u);
         const TListenerSettings settings{config.address, config.port,
-                                         ConnectionCeiling(config.maxConnections),
-                                         std::max(std::thread::hardware_concurrency(), 1u)};
+                                         ConnectionCeiling(config.maxConnections, loops), loops};
         listener = std::make_unique<THttpsListener>(settings, std::move(tls), *answers);
     } catch (const std::exception& error) {
         std::cerr << "veilgate-server: " << error.what() << "\n";
@@ -101,7 +124,7 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
             sigwait(&signals, &signal);
             if (signal != SIGHUP)
                 break;
-            Reload(file, overrides, config, *answers);
+            Reload(file, overrides, config, *answers, tlsFiles, *listener);
         }
         listener->Stop();
     });

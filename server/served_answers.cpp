@@ -1,23 +1,13 @@
 #include "served_answers.h"
 
 #include "init_answer.h"
+#include "regular_file.h"
 #include "utf8_check.h"
-
-#include <fstream>
-#include <iterator>
 
 std::string ReadNotice(const std::filesystem::path& file) {
     if (file.empty())
         return {};
-    // A folder would read as an empty notice, a FIFO or device without end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error))
-        throw EServerConfig(file.string() + ": the notice is not a regular file");
-    std::ifstream in(file, std::ios::binary);
-    std::string notice(std::istreambuf_iterator<char>(in), {});
-    const auto size = std::filesystem::file_size(file, error);
-    if (!in.is_open() || error || notice.size() != size)
-        throw EServerConfig("cannot read the notice file " + file.string());
+    auto notice = ReadRegularFile(file, "notice");
     RequireUTF8(notice, file.string());
     while (!notice.empty() && (notice.back() == '\n' || notice.back() == '\r'))
         notice.pop_back();

@@ -2,10 +2,11 @@
 
 #include "client_version.h"
 #include "config_values.h"
+#include "nginx_export.h"
+#include "regular_file.h"
 #include "utf8_check.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
 namespace {
@@ -50,7 +51,7 @@ void RequireMTU(const std::string& value, const std::string& where) {
 
 std::filesystem::path NginxSafePath(const std::string& key, const std::filesystem::path& path,
                                     const std::string& where) {
-    if (const auto c = NginxUnsafeCharacter(path.string()))
+    if (const auto c = NginxUnsafeCharacter(ExportedPath(path)))
         throw EServerConfig(where + ": the path of " + key + " contains " +
                             (*c == '$' ? std::string("'$'") : "a control character") +
                             ", which nginx's configuration cannot carry");
@@ -93,6 +94,8 @@ void Apply(TServerConfig& config, const std::string& setting, const std::filesys
         config.key = NginxSafePath(key, path(), where);
     else if (key == "max_connections")
         config.maxConnections = ParseNumber(key, value, 1, 1000000, where);
+    else if (key == "threads")
+        config.threads = static_cast<unsigned>(ParseNumber(key, value, 0, 1024, where));
     else
         throw EServerConfig(where + ": unknown key \"" + key + "\"");
 }
@@ -101,13 +104,12 @@ void Apply(TServerConfig& config, const std::string& setting, const std::filesys
 
 TServerConfig LoadServerConfig(const std::filesystem::path& file,
                                const std::vector<std::string>& overrides) {
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream)
-        throw EServerConfig("cannot read the configuration file " + file.string());
-    std::ostringstream text;
-    text << stream.rdbuf();
-    RequireUTF8(text.str(), file.string());
-    std::istringstream in(text.str());
+    auto text = ReadRegularFile(file, "configuration");
+    RequireUTF8(text, file.string());
+    // A byte-order mark, as some editors write it, is no part of the first key.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.erase(0, 3);
+    std::istringstream in(text);
     TServerConfig config;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {

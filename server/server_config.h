@@ -19,6 +19,7 @@ struct TServerConfig {
     std::filesystem::path cert;
     std::filesystem::path key;
     size_t maxConnections = 2048; // open at once; past it the longest idle one is closed
+    unsigned threads = 0;         // event loops; 0: one per core
 };
 
 // The MTUs the configuration accepts: from the least every IPv4 host must take to jumbo

@@ -1,5 +1,7 @@
 #include "tls_context.h"
 
+#include "regular_file.h"
+
 TTlsContext LoadTlsContext(const TServerConfig& config) {
     TTlsContext context(SSL_CTX_new(TLS_server_method()));
     if (!context)
@@ -14,4 +16,8 @@ TTlsContext LoadTlsContext(const TServerConfig& config) {
         throw EServerConfig("cannot use the certificate " + config.cert.string() +
                             " with the key " + config.key.string());
     return context;
+}
+
+TTlsFiles ReadTlsFiles(const TServerConfig& config) {
+    return {ReadRegularFile(config.cert, "certificate"), ReadRegularFile(config.key, "key")};
 }

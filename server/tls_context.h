@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <openssl/ssl.h>
+#include <string>
 
 struct TTlsContextFree {
     void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
@@ -13,3 +14,12 @@ using TTlsContext = std::unique_ptr<SSL_CTX, TTlsContextFree>;
 // The HTTPS listener's TLS settings with the configuration's certificate chain and key.
 // Throws EServerConfig unless both load and belong together.
 TTlsContext LoadTlsContext(const TServerConfig& config);
+
+// The bytes of the certificate and key files, to tell a renewed pair from the running one.
+struct TTlsFiles {
+    std::string cert;
+    std::string key;
+    bool operator==(const TTlsFiles&) const = default;
+};
+// Throws EServerConfig when either cannot be read.
+TTlsFiles ReadTlsFiles(const TServerConfig& config);

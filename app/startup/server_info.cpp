@@ -1,8 +1,8 @@
 #include "startup/server_info.h"
 
 #include "norr/ascii.h"
+#include "norr/str_to_int.h"
 #include "norr/strings.h"
-#include "startup/str_to_int.h"
 
 #include <algorithm>
 #include <iterator>
@@ -53,5 +53,5 @@ void LoadServerInfo(const std::u16string& servers, const TServerInfoSeams& seams
     }
 
     target.setOption(norr::UnescapeJSON(Value(answer, u"option")));
-    target.setMTU(StrToIntDef(Value(answer, u"mtu"), DefaultMTU));
+    target.setMTU(norr::StrToIntDef(Value(answer, u"mtu"), DefaultMTU));
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -91,6 +92,61 @@ TEST_F(HostileClientsTest, ClosesTheLongestIdleConnectionsPastTheCeiling) {
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(ClosedByTheServer(idle[i], 2000)) << i;
     EXPECT_FALSE(ClosedByTheServer(idle.back(), 200));
+    for (const int socket : idle)
+        ::close(socket);
+}
+
+// A flood of silent connections evicts those that wait, never a client in the middle of its
+// exchange: one that takes its time between handshake, request and answer is answered.
+TEST_F(HostileClientsTest, AFloodOfSilentConnectionsClosesNoClientInItsExchange) {
+    TServerProcess server({Config("max_connections = 128\n")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    std::atomic<bool> done = false;
+    std::atomic<int> connects = 0;
+    std::thread flood([&] {
+        std::vector<int> open(400, -1); // the newest 400 stay open
+        for (size_t at = 0; !done; at = (at + 1) % open.size(), ++connects) {
+            if (open[at] >= 0)
+                ::close(open[at]);
+            open[at] = OpenIdleConnection(port);
+        }
+        for (const int socket : open)
+            if (socket >= 0)
+                ::close(socket);
+    });
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    pause(); // the flood in full flow, past its first burst
+    int answered = 0;
+    for (int exchange = 0; exchange < 3; ++exchange) {
+        TRawTlsClient client(port);
+        pause();
+        const bool sent = client.Send("GET /api.init.php HTTP/1.1\r\n");
+        pause();
+        if (sent && client.Send("Host: 127.0.0.1\r\nConnection: close\r\n\r\n") &&
+            client.ReceiveAll().starts_with("HTTP/1.1 200 "))
+            ++answered;
+    }
+    done = true;
+    flood.join();
+    EXPECT_EQ(answered, 3);
+    std::cout << connects << " silent connections meanwhile\n";
+}
+
+// With few descriptors and many event loops, the ceiling leaves each loop its own: the
+// idle connections past it are closed before accepting fails, and a new client is answered.
+TEST_F(HostileClientsTest, KeepsTheCeilingWithinFewDescriptorsAndManyLoops) {
+    TServerProcess server({Config("threads = 16\n")}, [] {
+        const rlimit few{128, 128};
+        setrlimit(RLIMIT_NOFILE, &few);
+    });
+    EXPECT_TRUE(server.NextLogLine().starts_with("max_connections lowered to "));
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    std::vector<int> idle;
+    for (int i = 0; i < 150; ++i)
+        idle.push_back(OpenIdleConnection(port));
+    EXPECT_TRUE(AnsweredInTime(port));
     for (const int socket : idle)
         ::close(socket);
 }

@@ -9,9 +9,11 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -172,6 +174,8 @@ struct ExportRow {
     QString folder;      // holds the certificate, the key and the export
     QString address;     // PORT stands for the port
     std::string refusal; // empty: exported and served
+    // The programs run in `folder`, given the configuration and its paths relative to it.
+    bool fromFolder = false;
 };
 
 class ExportRowTest : public testing::TestWithParam<ExportRow> {
@@ -191,18 +195,23 @@ TEST_P(ExportRowTest, ExportedConfigurationServesOrBothRefuse) {
     for (const char* file : {"server.crt", "server.key"})
         ASSERT_TRUE(QFile::copy(QString::fromStdString(TlsDir) + "/" + file, folder + "/" + file));
     const int port = FreePort();
-    QFile config(root.filePath("server.conf"));
+    QFile config((row.fromFolder ? folder : root.path()) + "/server.conf");
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write(QString("update = https://example.org/new\nlatest = 0.93\nmtu = 1400\n"
-                         "address = %1\nport = %2\ncert = %3/server.crt\nkey = %3/server.key\n")
+                         "address = %1\nport = %2\ncert = %3server.crt\nkey = %3server.key\n")
                      .arg(QString(row.address).replace("PORT", QString::number(port)))
                      .arg(port)
-                     .arg(folder)
+                     .arg(row.fromFolder ? QString() : folder + "/")
                      .toUtf8());
     config.close();
 
-    const auto check = RunServerProgram({"--check", config.fileName()});
-    const auto exported = RunServerProgram({"--export", folder + "/exported", config.fileName()});
+    const QString running = QDir::currentPath();
+    const QString configArgument = row.fromFolder ? "server.conf" : config.fileName();
+    if (row.fromFolder)
+        QDir::setCurrent(folder);
+    const auto check = RunServerProgram({"--check", configArgument});
+    const auto exported = RunServerProgram({"--export", folder + "/exported", configArgument});
+    QDir::setCurrent(running);
     if (!row.refusal.empty()) {
         EXPECT_EQ(check.exitCode, 2);
         EXPECT_EQ(exported.exitCode, 2);
@@ -217,23 +226,34 @@ TEST_P(ExportRowTest, ExportedConfigurationServesOrBothRefuse) {
     QDir().mkpath(prefix);
     ASSERT_EQ(TNginx::Test(prefix, folder + "/exported").toStdString(), "");
     TNginx nginx(prefix, folder + "/exported");
-    const bool ipv6 = row.address.contains(':');
-    httplib::SSLClient client(ipv6 ? "::1" : "127.0.0.1", port);
-    client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
-    // The test certificate names 127.0.0.1 alone.
-    client.enable_server_certificate_verification(!ipv6);
-    std::optional<std::string> body;
-    for (int attempt = 0; attempt < 100 && !body; ++attempt) {
-        if (const auto answer = client.Get("/api.init.php", {{"User-Version", "0.92"}}))
-            body = answer->body;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(body) << nginx.Output().toStdString();
     QFile offer(folder + "/exported/offer.json");
     ASSERT_TRUE(offer.open(QIODevice::ReadOnly));
-    EXPECT_EQ(*body, offer.readAll().toStdString());
-    EXPECT_EQ(client.Get("/injected")->status, 404);
+    const auto offered = offer.readAll().toStdString();
+    // IPv6's any address is served on both families, as veilgate-server serves it.
+    std::vector<std::string> hosts;
+    if (row.address != "::1")
+        hosts.push_back("127.0.0.1");
+    if (row.address.contains(':'))
+        hosts.push_back("::1");
+    for (const auto& host : hosts) {
+        SCOPED_TRACE(host);
+        httplib::SSLClient client(host, port);
+        client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
+        // The test certificate names 127.0.0.1 alone.
+        client.enable_server_certificate_verification(host == "127.0.0.1");
+        // The protocol nginx 1.22 leaves out unless told, and the program may well choose.
+        SSL_CTX_set_min_proto_version(client.ssl_context(), TLS1_3_VERSION);
+        std::optional<std::string> body;
+        for (int attempt = 0; attempt < 100 && !body; ++attempt) {
+            if (const auto answer = client.Get("/api.init.php", {{"User-Version", "0.92"}}))
+                body = answer->body;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(body) << nginx.Output().toStdString();
+        EXPECT_EQ(*body, offered);
+        EXPECT_EQ(client.Get("/injected")->status, 404);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,8 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ExportRow{"quotes and a backslash", "say \"hi\" it's a\\t", "127.0.0.1", ""},
                     ExportRow{"IPv6", "tls", "::1", ""},
                     ExportRow{"host name", "tls", "localhost", ""},
+                    ExportRow{"all addresses", "tls", "::", ""},
                     ExportRow{"a variable", "$host", "127.0.0.1",
                               "contains '$', which nginx's configuration cannot carry"},
+                    ExportRow{"a variable in the working folder", "$host", "127.0.0.1",
+                              "contains '$', which nginx's configuration cannot carry", true},
                     ExportRow{
                         "directives in the address", "tls",
                         "127.0.0.1:PORT ssl; location = /injected { return 200 \"injected\"; } #",

@@ -1,6 +1,8 @@
 #include "raw_tls_client.h"
 
 #include <arpa/inet.h>
+#include <chrono>
+#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -25,6 +27,8 @@ int Connect(int port) {
 } // namespace
 
 TRawTlsClient::TRawTlsClient(int port) {
+    // A write after the server has closed the connection fails; it does not end the test.
+    std::signal(SIGPIPE, SIG_IGN);
     FSocket = Connect(port);
     if (FSocket < 0)
         return;
@@ -53,6 +57,29 @@ TRawTlsClient::~TRawTlsClient() {
 bool TRawTlsClient::Send(const std::string& bytes) {
     return FSsl && SSL_write(FSsl, bytes.data(), static_cast<int>(bytes.size())) ==
                        static_cast<int>(bytes.size());
+}
+
+bool TRawTlsClient::SendRaw(const std::string& bytes) {
+    return ::send(FSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(bytes.size());
+}
+
+bool TRawTlsClient::ClosedWithin(int milliseconds) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd polled{FSocket, POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&polled, 1, static_cast<int>(left.count())) != 1)
+            return false;
+        char buffer[4096];
+        if (::recv(FSocket, buffer, sizeof buffer, MSG_DONTWAIT) <= 0)
+            return true;
+    }
+}
+
+int TRawTlsClient::ReceiveSome(char* buffer, int size) {
+    return FSsl ? SSL_read(FSsl, buffer, size) : -1;
 }
 
 std::string TRawTlsClient::ReceiveAll() {

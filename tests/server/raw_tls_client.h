@@ -16,6 +16,13 @@ public:
 
     bool Connected() const { return FSsl != nullptr; }
     bool Send(const std::string& bytes);
+    // Bytes straight onto the connection, past TLS: for records that never complete.
+    bool SendRaw(const std::string& bytes);
+    // Whether the server closes the connection within `milliseconds`, whatever it sends
+    // before.
+    bool ClosedWithin(int milliseconds) const;
+    // What one TLS record brings, at most `size` bytes; 0 or less when none came in 10 s.
+    int ReceiveSome(char* buffer, int size);
     // Everything the server sends until it closes the connection or 10 s have passed.
     std::string ReceiveAll();
 

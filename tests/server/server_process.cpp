@@ -3,12 +3,16 @@
 #include <csignal>
 #include <sys/prctl.h>
 
-void EndWithTheTest(QProcess& process) {
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+void EndWithTheTest(QProcess& process, std::function<void()> inChild) {
+    process.setChildProcessModifier([inChild = std::move(inChild)] {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (inChild)
+            inChild();
+    });
 }
 
-TServerProcess::TServerProcess(const QStringList& arguments) {
-    EndWithTheTest(FProcess);
+TServerProcess::TServerProcess(const QStringList& arguments, std::function<void()> inChild) {
+    EndWithTheTest(FProcess, std::move(inChild));
     FProcess.start(VEILGATE_SERVER_PROGRAM, arguments);
     FProcess.waitForStarted();
 }

@@ -3,18 +3,19 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
+#include <functional>
 #include <httplib.h>
 #include <optional>
 #include <string>
 
 // Has the process started by `process` receive SIGTERM when the test program dies, so that a
-// test that crashes leaves no server running.
-void EndWithTheTest(QProcess& process);
+// test that crashes leaves no server running; `inChild` runs in the child before its program.
+void EndWithTheTest(QProcess& process, std::function<void()> inChild = {});
 
 // veilgate-server run by a test; ended (and waited for) when the object dies.
 class TServerProcess {
 public:
-    explicit TServerProcess(const QStringList& arguments);
+    explicit TServerProcess(const QStringList& arguments, std::function<void()> inChild = {});
     ~TServerProcess();
 
     // The port from the "listening on" line, -1 when the server ended or stayed silent.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <regex>
@@ -223,6 +224,21 @@ TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
                     line.find(" GET " + logged + " 404 0") != std::string::npos)
             << line;
     }
+    // A header that is a version is cut like any other.
+    {
+        TRawTlsClient client(port);
+        ASSERT_TRUE(client.Connected());
+        std::string version = "1";
+        for (int i = 0; i < 1500; ++i)
+            version += ".0";
+        ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nUser-Version: " + version +
+                                "\r\nConnection: close\r\n\r\n"));
+        EXPECT_TRUE(client.ReceiveAll().starts_with("HTTP/1.1 200 "));
+        const auto line = server.NextLogLine();
+        EXPECT_NE(line.find(" User-Version=" + version.substr(0, 100) + "... update="),
+                  std::string::npos)
+            << line;
+    }
     // A request the parser refuses is logged all the same, and the next line is the next
     // request's.
     TRawTlsClient client(port);
@@ -331,6 +347,42 @@ TEST_F(ServerTest, ReloadsWithoutDroppingConnectionsAndKeepsTheRunningAnswerOnAF
 
     ::kill(server.Pid(), SIGTERM);
     EXPECT_EQ(server.ExitCode(), 0);
+}
+
+// HEAD gets GET's headers without the body; a client that asks before sending a body is
+// told to go on at once and answered.
+TEST_F(ServerTest, AnswersHeadAndExpectContinueAsNginxDoes) {
+    TServerProcess server({Config("mtu = 1400\n")});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    const auto get = GetAnswer(port, "0.92");
+    ASSERT_TRUE(get);
+    server.NextLogLine();
+    {
+        TRawTlsClient client(port);
+        ASSERT_TRUE(client.Connected());
+        ASSERT_TRUE(client.Send("HEAD /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                "Connection: close\r\n\r\n"));
+        const auto answer = client.ReceiveAll();
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 200 ")) << answer;
+        EXPECT_NE(answer.find("Content-Length: " + std::to_string(get->body.size()) + "\r\n"),
+                  std::string::npos)
+            << answer;
+        EXPECT_TRUE(answer.ends_with("\r\n\r\n")) << answer;
+        EXPECT_TRUE(
+            std::regex_match(server.NextLogLine(),
+                             std::regex("127\\.0\\.0\\.1:[0-9]+ HEAD /api\\.init\\.php 200 0 .*")));
+    }
+    TRawTlsClient client(port);
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Length: 4\r\nExpect: 100-continue\r\n\r\n"));
+    char interim[64] = {};
+    const int read = client.ReceiveSome(interim, sizeof interim);
+    EXPECT_EQ(std::string(interim, std::max(read, 0)), "HTTP/1.1 100 Continue\r\n\r\n");
+    ASSERT_TRUE(client.Send("body"));
+    const int answered = client.ReceiveSome(interim, sizeof interim);
+    EXPECT_TRUE(std::string(interim, std::max(answered, 0)).starts_with("HTTP/1.1 200 "));
 }
 
 } // namespace

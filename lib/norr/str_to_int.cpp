@@ -1,6 +1,8 @@
-#include "startup/str_to_int.h"
+#include "norr/str_to_int.h"
 
 #include <optional>
+
+namespace norr {
 
 namespace {
 
@@ -61,3 +63,5 @@ int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue) {
         return defaultValue;
     return negative ? static_cast<int32_t>(0 - *magnitude) : static_cast<int32_t>(*magnitude);
 }
+
+} // namespace norr

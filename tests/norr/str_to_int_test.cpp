@@ -1,9 +1,11 @@
-#include "startup/str_to_int.h"
+#include "norr/str_to_int.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
+
+using norr::StrToIntDef;
 
 struct Case {
     std::u16string text;

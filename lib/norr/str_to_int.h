@@ -8,4 +8,8 @@
 // nothing after them. Decimal values must fit a signed 32-bit integer; hexadecimal ones
 // 32 bits, taken as a bit pattern. Any other text, the empty one included, gives
 // `defaultValue`.
+namespace norr {
+
 int32_t StrToIntDef(std::u16string_view text, int32_t defaultValue);
+
+} // namespace norr

@@ -1,0 +1,131 @@
+// veilgate-server while clients send requests that never end: every part of a request has a
+// bound, so the server's memory stays flat and a normal client is answered meanwhile.
+#include "raw_tls_client.h"
+#include "server_process.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string TlsDir = TLS_DIR;
+const std::string Chunked =
+    "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+
+// The server's resident memory in KiB, from the kernel's own account.
+long ResidentKiB(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+// Sends `start` and then the same byte without end, again on a new connection whenever the
+// server closes one, until `stop`.
+void Flood(int port, const std::string& start, const std::atomic<bool>& stop) {
+    const std::string more(16 * 1024, 'a');
+    while (!stop) {
+        TRawTlsClient client(port);
+        if (!client.Send(start))
+            continue;
+        while (!stop && client.Send(more)) {
+        }
+    }
+}
+
+bool Answered(int port) {
+    httplib::SSLClient client("127.0.0.1", port);
+    client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_connection_timeout(std::chrono::seconds(5));
+    client.set_read_timeout(std::chrono::seconds(5));
+    const auto answer = client.Get("/api.init.php");
+    return answer && answer->status == 200;
+}
+
+TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
+    // Freed memory held back by the address sanitizer would look like growth.
+    if (const char* options = std::getenv("ASAN_OPTIONS"))
+        setenv("ASAN_OPTIONS", (std::string(options) + ":quarantine_size_mb=1").c_str(), 1);
+    QTemporaryDir folder;
+    QFile file(folder.filePath("server.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString("address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
+                                         "/server.crt\nkey = " + TlsDir + "/server.key\n"));
+    file.close();
+    TServerProcess server({file.fileName()});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+    ASSERT_TRUE(Answered(port));
+    const long before = ResidentKiB(server.Pid());
+
+    const std::string forms[] = {
+        "GET /",                                               // request line
+        "GET / HTTP/1.1\r\nX: ",                               // a header
+        Chunked + "1;",                                        // a chunk header's extension
+        Chunked + "0\r\nX: ",                                  // a trailer
+        Chunked + "fffffff\r\n",                               // a chunked body
+        "GET / HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n", // a body
+    };
+    std::atomic<bool> stop = false;
+    std::vector<std::thread> floods;
+    for (const auto& form : forms)
+        floods.emplace_back(Flood, port, form, std::cref(stop));
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_TRUE(Answered(port));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const long during = ResidentKiB(server.Pid());
+    stop = true;
+    for (auto& flood : floods)
+        flood.join();
+    std::cout << "resident: " << before << " KiB before, " << during << " KiB during\n";
+    EXPECT_LT(during - before, 24 * 1024);
+}
+
+// A request cut by its 10 s limit is logged with 408, as nginx does, also when a kept
+// connection's request trickles inside one TLS record that never completes.
+TEST(RequestBoundsTest, EndsAndLogsRequestsAtTheirTimeLimit) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath("server.conf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString("address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
+                                         "/server.crt\nkey = " + TlsDir + "/server.key\n"));
+    file.close();
+    TServerProcess server({file.fileName()});
+    const int port = server.ListeningPort();
+    ASSERT_GT(port, 0);
+
+    TRawTlsClient partial(port);
+    ASSERT_TRUE(partial.Send("GET /api.init.php HTTP/1.1\r\n"));
+    TRawTlsClient kept(port);
+    ASSERT_TRUE(kept.Send("GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    char answer[4096];
+    ASSERT_GT(kept.ReceiveSome(answer, sizeof answer), 0);
+    server.NextLogLine();
+    // The header of a TLS record of 100 bytes, then a byte a second of it.
+    ASSERT_TRUE(kept.SendRaw("\x17\x03\x03\x00\x64"));
+    const auto started = std::chrono::steady_clock::now();
+    std::atomic<bool> closed = false;
+    std::thread trickle([&] {
+        while (!closed && kept.SendRaw("x"))
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    });
+    for (int request = 0; request < 2; ++request)
+        EXPECT_TRUE(
+            std::regex_match(server.NextLogLine(), std::regex("127\\.0\\.0\\.1:[0-9]+ - - 408 0")));
+    EXPECT_TRUE(kept.ClosedWithin(15000));
+    closed = true;
+    trickle.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+}
+
+} // namespace
