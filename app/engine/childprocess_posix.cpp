@@ -5,6 +5,7 @@
 #include "engine/childprocess.h"
 #include "norr/cmdline.h"
 #include "norr/codepage.h"
+#include "norr/default_signals_posix.h"
 
 #include <cerrno>
 #include <csignal>
@@ -135,13 +136,7 @@ struct TChildPlan {
     pollfd input{plan.Input, POLLIN, 0};
     if (poll(&input, 1, 0) > 0 && (input.revents & POLLHUP) != 0)
         EndChildBeforeExec(); // we died before the wish was made
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        sigaction(signal, &standard, nullptr);
+    norr::RestoreDefaultSignals();
     dup2(plan.Input, STDIN_FILENO);
     dup2(plan.Output, STDOUT_FILENO);
     dup2(plan.Output, STDERR_FILENO);

@@ -1,8 +1,9 @@
 #include "startup/shell_open_posix.h"
 
+#include "norr/default_signals_posix.h"
+
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstdlib>
 #include <grp.h>
 #include <optional>
@@ -100,13 +101,7 @@ std::optional<TSessionUser> SessionUserOf(uid_t uid) {
 // neither the program's terminal nor its own signal set-up reaches the browser.
 void DetachFromProgram() {
     setsid();
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    for (int signal = 1; signal < NSIG; ++signal)
-        sigaction(signal, &standard, nullptr);
+    norr::RestoreDefaultSignals();
 }
 
 // In the forked child: becomes the user for good, or ends. Only system calls from here on.
