@@ -42,6 +42,15 @@ void Flood(int port, const std::string& start, const std::atomic<bool>& stop) {
     }
 }
 
+// A configuration of the test certificate on 127.0.0.1 and any free port, in `folder`.
+QString WriteConfig(const QTemporaryDir& folder) {
+    QFile file(folder.filePath("server.conf"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(QByteArray::fromStdString("address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
+                                             "/server.crt\nkey = " + TlsDir + "/server.key\n"));
+    return file.fileName();
+}
+
 bool Answered(int port) {
     httplib::SSLClient client("127.0.0.1", port);
     client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
@@ -57,12 +66,7 @@ TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
     if (const char* options = std::getenv("ASAN_OPTIONS"))
         setenv("ASAN_OPTIONS", (std::string(options) + ":quarantine_size_mb=1").c_str(), 1);
     QTemporaryDir folder;
-    QFile file(folder.filePath("server.conf"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString("address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
-                                         "/server.crt\nkey = " + TlsDir + "/server.key\n"));
-    file.close();
-    TServerProcess server({file.fileName()});
+    TServerProcess server({WriteConfig(folder)});
     const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(Answered(port));
@@ -95,12 +99,7 @@ TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
 // connection's request trickles inside one TLS record that never completes.
 TEST(RequestBoundsTest, EndsAndLogsRequestsAtTheirTimeLimit) {
     QTemporaryDir folder;
-    QFile file(folder.filePath("server.conf"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray::fromStdString("address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
-                                         "/server.crt\nkey = " + TlsDir + "/server.key\n"));
-    file.close();
-    TServerProcess server({file.fileName()});
+    TServerProcess server({WriteConfig(folder)});
     const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
 
