@@ -23,23 +23,8 @@ import threading
 import time
 from urllib.parse import urlsplit
 
-SKIPPED = 77
-CAPTION = "베일게이트 v 0.92"
+from namespace_test import CAPTION, check, in_namespaces, wait_for
 
-
-def wait_for(what, condition, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 class CountingServer:
@@ -100,12 +85,9 @@ def find_role(node, role):
 
 
 def main():
-    if "--inside" not in sys.argv:
-        if os.geteuid() != 0:
-            print("skipped: the test's network namespace needs root")
-            return SKIPPED
-        return subprocess.call(["unshare", "--net", "--", "dbus-run-session", "--",
-                                sys.executable, __file__, "--inside", *sys.argv[1:]])
+    outside = in_namespaces(["--net"], "network namespace", ["dbus-run-session", "--"])
+    if outside is not None:
+        return outside
     veilgate, fake_engine, server_url = sys.argv[2:5]
     subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
     address = urlsplit(server_url)

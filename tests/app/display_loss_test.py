@@ -15,26 +15,10 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-SKIPPED = 77
-CAPTION = "베일게이트 v 0.92"
+from namespace_test import CAPTION, check, in_namespaces, wait_for
+
 LINK = "vgtest0"
-
-
-def wait_for(what, condition, seconds=30):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.1)
-    raise AssertionError("timed out waiting for " + what)
-
-
-def check(condition, message):
-    if not condition:
-        raise AssertionError(message)
 
 
 def link_mtu():
@@ -63,12 +47,9 @@ def show_link_as_physical(work):
 
 
 def main():
-    if "--inside" not in sys.argv:
-        if os.geteuid() != 0:
-            print("skipped: the test's network namespace needs root")
-            return SKIPPED
-        return subprocess.call(["unshare", "--net", "--mount", "--propagation", "private", "--",
-                                sys.executable, __file__, "--inside", *sys.argv[1:]])
+    outside = in_namespaces(["--net", "--mount", "--propagation", "private"], "network namespace")
+    if outside is not None:
+        return outside
     veilgate = sys.argv[2]
     subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
     work = tempfile.mkdtemp(prefix="veilgate-display-loss-")

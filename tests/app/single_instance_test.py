@@ -16,7 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = 77
+from namespace_test import in_namespaces
+
 OTHER_USER = 4242  # an unprivileged uid; no account is needed to own files or run as it
 
 
@@ -108,12 +109,9 @@ def run_cases(probe):
 
 
 def main():
-    if "--inside" not in sys.argv:
-        if os.geteuid() != 0:
-            print("skipped: the test's mount namespace needs root")
-            return SKIPPED
-        return subprocess.call(["unshare", "--mount", "--propagation", "private", "--",
-                                sys.executable, __file__, "--inside", *sys.argv[1:]])
+    outside = in_namespaces(["--mount", "--propagation", "private"], "mount namespace")
+    if outside is not None:
+        return outside
     run_cases(sys.argv[2])
     print("single instance test: all passed")
     return 0

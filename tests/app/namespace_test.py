@@ -1,0 +1,35 @@
+"""What the tests that run the real program in namespaces of their own share."""
+import os
+import subprocess
+import sys
+import time
+
+SKIPPED = 77
+CAPTION = "베일게이트 v 0.92"
+
+
+def in_namespaces(options, what, wrapper=()):
+    """The test's exit code once it has run again inside new namespaces (`unshare` options), as
+    root, or SKIPPED without root; None in that run inside."""
+    if "--inside" in sys.argv:
+        return None
+    if os.geteuid() != 0:
+        print("skipped: the test's %s needs root" % what)
+        return SKIPPED
+    return subprocess.call(["unshare", *options, "--", *wrapper, sys.executable, sys.argv[0],
+                            "--inside", *sys.argv[1:]])
+
+
+def wait_for(what, condition, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.1)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def check(condition, message):
+    if not condition:
+        raise AssertionError(message)
