@@ -76,12 +76,19 @@ def one_instance(probe, env, case):
     print("%s: the first start runs, a second one yields" % case)
 
 
-def run_cases(probe):
+def run_cases(built_probe):
+    # The build may lie under /tmp, which the private /tmp below hides: the probe comes along.
+    with open(built_probe, "rb") as file:
+        program = file.read()
     for place in ("/tmp", "/run"):
         subprocess.run(["mount", "-t", "tmpfs", "-o", "mode=1777", "tmpfs", place], check=True)
     os.chmod("/run", 0o755)
     work = tempfile.mkdtemp(prefix="single-instance-", dir="/tmp")
     os.chmod(work, 0o755)  # the other user reaches its folder in it
+    probe = os.path.join(work, "probe")
+    with open(probe, "wb") as file:
+        file.write(program)
+    os.chmod(probe, 0o755)
     base = {name: value for name, value in os.environ.items() if name != "XDG_RUNTIME_DIR"}
 
     one_instance(probe, base, "no runtime folder")

@@ -83,19 +83,18 @@ TEST_F(ProgramStartupTest, AnAnswerThatNeverEndsGivesTheFailureNoticeOnceTheLimi
     WaitUntilArrived(*early);
 }
 
-// The window shows after the limit while the transfer runs on; the program's end still ends
-// that transfer and joins its thread, with the server sending all the while.
-TEST_F(ProgramStartupTest, ATransferPastTheLimitIsCancelledAndJoinedAsTheProgramEnds) {
+// The window shows at the limit, and the transfer still under way then is cancelled there: it
+// ends by itself, with the server sending all the while, long before the program's end.
+TEST_F(ProgramStartupTest, ATransferPastTheLimitIsCancelledAtTheLimit) {
     TLocalHTTPSServer server(TLS_TRUSTED, 200, Answer);
     server.DripForever(100ms);
     const auto early = SendGetHTTPEarly(server.BaseURL() + u"/api.init.php", 1s);
     ASSERT_TRUE(early);
     Create(server.BaseURL());
     ASSERT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
-    EXPECT_FALSE(early->Arrived());
 
+    WaitUntilArrived(*early);
     EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
-    EXPECT_TRUE(early->Arrived());
 }
 
 // The program's end while every address is still being asked: each attempt is cancelled and
