@@ -133,6 +133,8 @@ std::string VersionAtLeastPattern(const TVersion& latest) {
 }
 
 std::string ExportedPath(const std::filesystem::path& path) {
+    if (path.empty())
+        return {}; // a key set to nothing: there is no path to write, and nothing to make absolute
     return std::filesystem::absolute(path).lexically_normal().string();
 }
 

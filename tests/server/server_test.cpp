@@ -180,6 +180,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "FOLDER/server.conf:2: the path of cert contains '$', which nginx's "
                 "configuration cannot carry"}));
 
+// A path set to nothing is no path: the configuration lacks it, and says so.
+TEST_F(ServerTest, ACertificateOrKeySetToNothingIsRefusedAsMissing) {
+    for (const std::string key : {"cert", "key"}) {
+        SCOPED_TRACE(key);
+        const auto config = Config("");
+        QFile file(config);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray::fromStdString(key + " =\n"));
+        file.close();
+        const auto check = RunServerProgram({"--check", config});
+        EXPECT_EQ(check.exitCode, 2);
+        EXPECT_NE(check.err.find("cert and key must name the certificate and its private key"),
+                  std::string::npos)
+            << check.err;
+    }
+}
+
 // '#' after a blank starts a comment, so a remark after the MTU never reaches the client;
 // within a value, as in an address's fragment, it is kept.
 TEST_F(ServerTest, AHashAfterABlankStartsAComment) {
