@@ -84,14 +84,16 @@ TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
     std::vector<std::thread> floods;
     for (const auto& form : forms)
         floods.emplace_back(Flood, port, form, std::cref(stop));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // Each refused request is a log line: read on, as a log's reader does.
+    qint64 logged = server.DiscardLogFor(std::chrono::seconds(1));
     EXPECT_TRUE(Answered(port));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    logged += server.DiscardLogFor(std::chrono::seconds(2));
     const long during = ResidentKiB(server.Pid());
     stop = true;
     for (auto& flood : floods)
         flood.join();
-    std::cout << "resident: " << before << " KiB before, " << during << " KiB during\n";
+    std::cout << "resident: " << before << " KiB before, " << during << " KiB during; " << logged
+              << " bytes of log\n";
     EXPECT_LT(during - before, 24 * 1024);
 }
 

@@ -41,6 +41,18 @@ std::string TServerProcess::NextLogLine() {
     return FProcess.readLine().trimmed().toStdString();
 }
 
+qint64 TServerProcess::DiscardLogFor(std::chrono::milliseconds duration) {
+    const auto end = std::chrono::steady_clock::now() + duration;
+    qint64 dropped = 0;
+    for (auto now = std::chrono::steady_clock::now(); now < end;
+         now = std::chrono::steady_clock::now()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+        FProcess.waitForReadyRead(static_cast<int>(left.count()) + 1);
+        dropped += FProcess.readAllStandardOutput().size();
+    }
+    return dropped;
+}
+
 int TServerProcess::ExitCode() {
     if (!FProcess.waitForFinished(10000) || FProcess.exitStatus() != QProcess::NormalExit)
         return -1;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <httplib.h>
 #include <optional>
@@ -22,6 +23,9 @@ public:
     int ListeningPort();
     // The log's next line, empty when none came within 10 s.
     std::string NextLogLine();
+    // Reads and drops the log for `duration`, so that a busy server never waits on a full pipe
+    // while the test does something else; the bytes dropped.
+    qint64 DiscardLogFor(std::chrono::milliseconds duration);
     // Waits for the end; the exit code, or -1 for a crash or no end within 10 s.
     int ExitCode();
     qint64 Pid() const { return FProcess.processId(); }
