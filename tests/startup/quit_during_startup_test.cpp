@@ -137,8 +137,11 @@ public:
         if (FProcess == 0) {
             close(pipeEnds[0]);
             const std::string descriptor = std::to_string(pipeEnds[1]);
+            // -noreset: between two programs the server would reset and compile its keymap
+            // again, which on a busy machine outlasts a start's wait, and now and then fails
+            // beside other Xvfbs, ending the server.
             execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", descriptor.c_str(), "-screen", "0",
-                  "640x480x24", "-nolisten", "tcp", nullptr);
+                  "640x480x24", "-nolisten", "tcp", "-noreset", nullptr);
             _exit(127);
         }
         close(pipeEnds[1]);
@@ -202,8 +205,12 @@ int WaitForEnd(pid_t process, std::chrono::milliseconds limit) {
     return status;
 }
 
+// The program neither caught SIGTERM nor waited on its server within its start's limit.
+constexpr int NeverWaited = -2;
+
 std::string Describe(int status) {
-    return status == -1          ? std::string("did not end")
+    return status == NeverWaited ? std::string("did not reach its wait on the server in 20 s")
+           : status == -1        ? std::string("did not end")
            : WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
                                  : "exit code " + std::to_string(WEXITSTATUS(status));
 }
@@ -226,17 +233,23 @@ protected:
         ASSERT_TRUE(server->Listening());
     }
 
-    // Starts the program and quits it once it waits for its answer, after `delay`; its status.
+    // Starts the program and quits it once it waits for its answer, after `delay`; its status,
+    // or NeverWaited.
     int RunAndQuit(std::chrono::milliseconds delay, const TEnvironment& environment = {}) {
         const int accepted = server->Accepted();
         const pid_t program = StartProgram(FRuntimeFolder, *FDisplay, environment);
         if (program <= 0)
             return -1;
         const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while ((!CatchesSIGTERM(program) || server->Accepted() == accepted) &&
-               std::chrono::steady_clock::now() < deadline) {
+        while (!CatchesSIGTERM(program) || server->Accepted() == accepted) {
             if (waitpid(program, &FEarlyStatus, WNOHANG) == program)
                 return FEarlyStatus;
+            if (std::chrono::steady_clock::now() > deadline) {
+                // A SIGTERM now would meet its default and say nothing of the quit.
+                kill(program, SIGKILL);
+                waitpid(program, nullptr, 0);
+                return NeverWaited;
+            }
             std::this_thread::sleep_for(2ms);
         }
         std::this_thread::sleep_for(delay);
