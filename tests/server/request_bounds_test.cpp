@@ -70,7 +70,6 @@ TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
     const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(Answered(port));
-    const long before = ResidentKiB(server.Pid());
 
     const std::string forms[] = {
         "GET /",                                               // request line
@@ -87,14 +86,18 @@ TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
     // Each refused request is a log line: read on, as a log's reader does.
     qint64 logged = server.DiscardLogFor(std::chrono::seconds(1));
     EXPECT_TRUE(Answered(port));
+    // From a second in, when every event loop has had its share of the floods' connections and
+    // its allocator holds what they take at once: a request kept whole would grow from there as
+    // fast as its bytes come.
+    const long settled = ResidentKiB(server.Pid());
     logged += server.DiscardLogFor(std::chrono::seconds(2));
-    const long during = ResidentKiB(server.Pid());
+    const long later = ResidentKiB(server.Pid());
     stop = true;
     for (auto& flood : floods)
         flood.join();
-    std::cout << "resident: " << before << " KiB before, " << during << " KiB during; " << logged
-              << " bytes of log\n";
-    EXPECT_LT(during - before, 24 * 1024);
+    std::cout << "resident: " << settled << " KiB after a second of floods, " << later
+              << " KiB two seconds later; " << logged << " bytes of log\n";
+    EXPECT_LT(later - settled, 24 * 1024);
 }
 
 // A request cut by its 10 s limit is logged with 408, as nginx does, also when a kept
