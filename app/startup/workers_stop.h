@@ -8,7 +8,7 @@ inline constexpr std::chrono::milliseconds WorkersStopWait = std::chrono::second
 
 // Held by the program's entry for its whole run. As the program ends, every worker is cancelled
 // and joined, so that no exit handler tears a library's shared state down under one. Should a
-// worker still run after WorkersStopWait (a name lookup, a WinHTTP wait), the process ends at
+// worker still run after WorkersStopWait (a name lookup), the process ends at
 // once with exit code 0 (EndProcessAtOnce): on Linux no exit handler runs, and on Windows the
 // system ends the other threads before any library hears of the exit.
 class TWorkersStop {

@@ -60,8 +60,8 @@ public:
     int32_t ConnectionTimeOut() const;
     void SetConnectionTimeOut(int32_t milliseconds);
     // Once `flag` (which outlives the requests) is set, by any thread, the next requests fail
-    // at once with a message, and so does one under way: with libcurl within about a second,
-    // with WinHTTP before its next read of the body. Null: never.
+    // at once with a message, and so does one under way, whatever it waits for: with libcurl
+    // within about a second, with WinHTTP within a moment. Null: never.
     void SetCancelFlag(const std::atomic<bool>* flag);
     // Empty: each form of Get sends its own default.
     std::u16string ContentType() const { return FContentType; }

@@ -1,10 +1,12 @@
 // The HTTP stack over WinHTTP: one session per connection object, so that the cookies carry
 // over from one request to the next. WinHTTP follows no redirect here and decompresses nothing.
+// The session is asynchronous, so that a cancelled request ends while WinHTTP still waits.
 #include "norr/http.h"
 
 #include "norr/codepage.h"
 #include "norr/http_connection.h"
 #include "norr/trusted_certificates_win32.h"
+#include "norr/winhttp_request_win32.h"
 
 #include <windows.h>
 
@@ -165,20 +167,17 @@ int32_t StatusCode(HINTERNET request) {
     return static_cast<int32_t>(status);
 }
 
-std::string ReadBody(HINTERNET request, const HTTPSettings& settings) {
+std::string ReadBody(WinHTTPRequest& request) {
     std::string body;
-    char buffer[16384];
     for (;;) {
-        if (settings.Cancelled())
-            throw EHTTPClient(CancelledMessage);
-        DWORD got = 0;
-        Check(WinHttpReadData(request, buffer, sizeof buffer, &got), "Receiving the response");
-        if (got == 0)
+        std::string_view part;
+        Check(request.Read(part), "Receiving the response");
+        if (part.empty())
             return body;
-        if (got > MaxBodySize - body.size())
+        if (part.size() > MaxBodySize - body.size())
             throw EHTTPClient("The response body is larger than " +
                               std::to_string(MaxBodySize / (1024 * 1024)) + " MiB");
-        body.append(buffer, got);
+        body.append(part);
     }
 }
 
@@ -255,11 +254,12 @@ HINTERNET HTTPConnection::Handle::Session() {
         return session.Get();
     // No agent name of its own: the User-Agent is one of the custom headers. Without a proxy
     // of the caller's, the system's configuration applies.
-    HINTERNET made = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                                 WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET made =
+        WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                    WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (made == nullptr) // before Windows 8.1
         made = WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                           WINHTTP_NO_PROXY_BYPASS, 0);
+                           WINHTTP_NO_PROXY_BYPASS, WINHTTP_FLAG_ASYNC);
     if (made == nullptr)
         Fail("Could not create an HTTP session");
     session.Reset(made);
@@ -276,27 +276,20 @@ HTTPHop HTTPConnection::Exchange(const HTTPRequest& request, const HTTPSettings&
     if (connection.Get() == nullptr)
         Fail("Could not connect");
     const bool post = request.method == HTTPMethod::Post;
-    Internet exchange(WinHttpOpenRequest(connection.Get(), post ? L"POST" : L"GET",
-                                         address.path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                         WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                         address.secure ? WINHTTP_FLAG_SECURE : 0));
+    WinHTTPRequest exchange(connection.Get(), post ? L"POST" : L"GET", address.path.c_str(),
+                            address.secure ? WINHTTP_FLAG_SECURE : 0, settings.cancelled);
     if (exchange.Get() == nullptr)
         Fail("Could not open the request");
     ApplySettings(exchange.Get(), settings, address.secure);
 
     const DWORD bodySize = post ? static_cast<DWORD>(request.body.size()) : 0;
-    Check(WinHttpSendRequest(exchange.Get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                             WINHTTP_NO_REQUEST_DATA, 0, bodySize, 0),
-          "Sending the request");
+    Check(exchange.Send(bodySize), "Sending the request");
     // The body goes out only to a server that passed the certificate check.
     if (address.secure)
         CheckPinnedCertificate(exchange.Get());
-    if (bodySize > 0) {
-        DWORD written = 0;
-        Check(WinHttpWriteData(exchange.Get(), request.body.data(), bodySize, &written),
-              "Sending the request body");
-    }
-    Check(WinHttpReceiveResponse(exchange.Get(), nullptr), "Receiving the response");
+    if (bodySize > 0)
+        Check(exchange.Write(request.body), "Sending the request body");
+    Check(exchange.ReceiveResponse(), "Receiving the response");
 
     HTTPHop hop;
     HTTPResponse& response = hop.response;
@@ -310,7 +303,7 @@ HTTPHop HTTPConnection::Exchange(const HTTPRequest& request, const HTTPSettings&
     if (response.statusCode >= 300 && response.statusCode < 400)
         hop.redirectUrl =
             ResolveLocation(address, ResponseHeader(exchange.Get(), WINHTTP_QUERY_LOCATION));
-    response.body = ReadBody(exchange.Get(), settings);
+    response.body = ReadBody(exchange);
     return hop;
 }
 

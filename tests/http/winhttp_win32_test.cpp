@@ -1,5 +1,6 @@
 // THTTP over WinHTTP against a plain socket server of the test's own, for Windows builds that
 // lack a whole cpp-httplib (and so the shared behaviour tests).
+#include "loopback_listener_win32.h"
 #include "norr/codepage.h"
 #include "norr/http.h"
 #include "norr/http_response.h"
@@ -41,38 +42,26 @@ public:
     using Handler = std::function<std::string(const RawRequest&)>;
 
     explicit SocketServer(Handler handler) : FHandler(std::move(handler)) {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        FListener = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        int length = sizeof address;
-        bind(FListener, reinterpret_cast<sockaddr*>(&address), length);
-        listen(FListener, SOMAXCONN);
-        getsockname(FListener, reinterpret_cast<sockaddr*>(&address), &length);
-        FPort = ntohs(address.sin_port);
-        FThread = std::thread([this] { Serve(); });
+        FThread = std::thread([this, listener = FListener.Socket()] { Serve(listener); });
     }
     ~SocketServer() {
-        closesocket(FListener); // ends the accept loop
+        FListener.Close(); // ends the accept loop
         FThread.join();
-        WSACleanup();
     }
 
     std::u16string Url(const std::string& path) const {
-        return norr::DecodeUTF8("http://127.0.0.1:" + std::to_string(FPort) + path);
+        return norr::DecodeUTF8("http://127.0.0.1:" + std::to_string(Port()) + path);
     }
-    int Port() const { return FPort; }
+    int Port() const { return FListener.Port(); }
     std::vector<RawRequest> Received() {
         std::lock_guard lock(FMutex);
         return FReceived;
     }
 
 private:
-    void Serve() {
+    void Serve(SOCKET listener) {
         for (;;) {
-            const SOCKET connection = accept(FListener, nullptr, nullptr);
+            const SOCKET connection = accept(listener, nullptr, nullptr);
             if (connection == INVALID_SOCKET)
                 return;
             const RawRequest request = Read(connection);
@@ -111,8 +100,7 @@ private:
     }
 
     Handler FHandler;
-    SOCKET FListener = INVALID_SOCKET;
-    int FPort = 0;
+    LoopbackListener FListener;
     std::thread FThread;
     std::mutex FMutex;
     std::vector<RawRequest> FReceived;

@@ -1,5 +1,6 @@
 // The Windows test program ends as the program does: its workers are cancelled, and should one
-// still wait inside WinHTTP, the process ends at once, with the tests' verdict as exit code.
+// still run after the program's wait, the process ends at once, with the tests' verdict as
+// exit code.
 #include "startup/background_request.h"
 #include "startup/system_seams.h"
 #include "startup/workers_stop.h"

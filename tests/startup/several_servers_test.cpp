@@ -5,6 +5,7 @@
 #include "startup/get_http.h"
 #include "startup/server_info.h"
 #include "startup/server_list.h"
+#include "startup/workers_stop.h"
 #include "table_server.h"
 
 #include <QCoreApplication>
@@ -61,13 +62,11 @@ TEST_P(SeveralServersTest, TheFirstAnswerWithStatus200IsAppliedAndNoOther) {
     EXPECT_EQ(window->MTUSize(), applied < 0 ? 200 : 1400 + 10 * applied);
 
     // The attempts left behind come to nothing: the slow answers are let go, every worker is
-    // cancelled and joined (where the HTTP client ends them promptly), and whatever they
-    // posted is handled.
+    // cancelled and joined within the program's own wait at its end (a silent server's
+    // included, on WinHTTP too), and whatever they posted is handled.
     for (const auto& server : servers)
         server->LetGo();
-    if (AbandonedAttemptsEnd) {
-        EXPECT_TRUE(StopBackgroundWork(*AbandonedAttemptsEnd));
-    }
+    EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
     QCoreApplication::processEvents();
     EXPECT_EQ(Notice(), notice);
     EXPECT_EQ(boxes.size(), questions);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,6 @@ std::string AnswerOf(size_t index);
 
 // A 200 page of a network's login portal: it names the members but holds none.
 extern const char GarbagePage[];
-
-// The longest the attempts an exchange left behind take to end once cancelled. libcurl
-// notices a cancel within about a second, so the program's end joins them within its wait
-// (WorkersStopWait). WinHTTP notices only between its blocking calls, and an attempt on a
-// silent server may wait there without end under Wine: nothing (the program's end, and the
-// Windows test program's, ends the process instead, as TWorkersStop does).
-extern const std::optional<std::chrono::milliseconds> AbandonedAttemptsEnd;
 
 // A request as the server received it.
 struct TTableRequest {

@@ -1,11 +1,8 @@
 #include "local_https_server.h"
 #include "silent_listener.h"
-#include "startup/workers_stop.h"
 #include "table_server.h"
 
 #include <semaphore>
-
-const std::optional<std::chrono::milliseconds> AbandonedAttemptsEnd = WorkersStopWait;
 
 struct TTableServer::TServer {
     std::u16string URL;

@@ -4,8 +4,6 @@
 #include <fstream>
 #include <stdexcept>
 
-const std::optional<std::chrono::milliseconds> AbandonedAttemptsEnd;
-
 struct TTableServer::TServer {
     std::u16string URL;
 };
