@@ -24,7 +24,7 @@ int Check(const std::filesystem::path& file, const std::optional<std::filesystem
     try {
         const auto config = LoadServerConfig(file, {});
         LoadServedAnswers(config);
-        LoadTlsContext(config);
+        LoadTlsContext(config, ReadTlsFiles(config));
         if (preview && !SaveNoticePreview(ReadNotice(config.notice), *preview))
             throw EServerConfig("cannot write the preview " + preview->string());
         std::cout << file.string() << ": ok; " << UpdateSummary(config) << "\n";

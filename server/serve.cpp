@@ -31,7 +31,7 @@ void ReloadTls(const TServerConfig& config, TTlsFiles& running, THttpsListener& 
         auto files = ReadTlsFiles(config);
         if (files == running)
             return;
-        listener.SetTls(LoadTlsContext(config));
+        listener.SetTls(LoadTlsContext(config, files));
         running = std::move(files);
         LogLine("certificate and key reloaded");
     } catch (const std::exception& error) {
@@ -99,7 +99,7 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
         config = LoadServerConfig(file, overrides);
         answers = std::make_unique<TAnswerHolder>(LoadServedAnswers(config));
         tlsFiles = ReadTlsFiles(config);
-        tls = LoadTlsContext(config);
+        tls = LoadTlsContext(config, tlsFiles);
     } catch (const std::exception& error) {
         std::cerr << "veilgate-server: " << error.what() << "\n";
         return ExitBadConfig;

@@ -128,4 +128,27 @@ TEST_F(OperatingTest, RefusesAFifoAsConfigurationAndReadsPastAByteOrderMark) {
     EXPECT_EQ(server.ExitCode(), 0);
 }
 
+// A certificate or key that is a FIFO is refused by a check as by a start, without waiting
+// for a writer.
+TEST_F(OperatingTest, RefusesAFifoAsCertificateOrKey) {
+    const auto fifo = folder.filePath("fifo.pem").toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> pairs[] = {
+        {fifo, TlsDir + "/server.key"},
+        {TlsDir + "/server.crt", fifo},
+    };
+    for (const auto& [cert, key] : pairs) {
+        const auto config = Config("cert = " + cert + "\nkey = " + key + "\n");
+        const std::string message = "veilgate-server: " + fifo + ": the " +
+                                    (cert == fifo ? "certificate" : "key") +
+                                    " is not a regular file\n";
+        for (const QStringList& arguments : {QStringList{"--check", config}, QStringList{config}}) {
+            SCOPED_TRACE(arguments.join(' ').toStdString());
+            const auto refused = RunServerProgram(arguments);
+            EXPECT_EQ(refused.exitCode, 2);
+            EXPECT_EQ(refused.err, message);
+        }
+    }
+}
+
 } // namespace
