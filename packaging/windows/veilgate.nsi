@@ -6,7 +6,8 @@
 ; SYSTEM may change the folder, and a folder that holds anything but an earlier version is
 ; refused.
 ; makensis -DVERSION=... -DVERSION_QUAD=a.b.c.d -DFILELIST=... -DUNFILELIST=...
-;          -DUNFOLDERLIST=... -DOUTFILE=... [-DPROJECT_URL=...] veilgate.nsi
+;          -DUNFOLDERLIST=... -DOUTFILE=... [-DPROJECT_URL=...] [-DSIGN=... -DSETUP_NAME=...]
+;          veilgate.nsi
 ; A 64-bit installer, as the program is (and as Wine without its 32-bit part can run).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -29,10 +30,11 @@ Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 ; The same installer from the same files on every builder: no file times stored.
 SetDateSave off
-; With a certificate, the uninstaller and the installer are signed as they are written.
+; Signed, the uninstaller and the installer get their signatures as they are written: new ones,
+; or for a rebuild those of the signed release.
 !ifdef SIGN
-    !uninstfinalize '"${SIGN}" "%1"'
-    !finalize '"${SIGN}" "%1"'
+    !uninstfinalize '"${SIGN}" "%1" uninstall.exe'
+    !finalize '"${SIGN}" "%1" "${SETUP_NAME}"'
 !endif
 InstallDir "$PROGRAMFILES64\Veilgate"
 ShowInstDetails show
