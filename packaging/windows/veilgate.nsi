@@ -38,7 +38,7 @@ SetDateSave off
     !uninstfinalize '"${SIGN}" "%1" uninstall.exe'
     !finalize '"${SIGN}" "%1" "${SETUP_NAME}"'
 !endif
-; No InstallDir: .onInit chooses the folder, and an empty $INSTDIR there means no /D= was given.
+InstallDir "$PROGRAMFILES64\Veilgate"
 ShowInstDetails show
 ShowUninstDetails show
 
@@ -155,12 +155,16 @@ Function .onInit
         SetErrorLevel 3
         Quit
     ${EndIf}
-    ; Without /D= an update goes where the earlier version is, a first install to the default.
-    ${If} $INSTDIR == ""
-        ReadRegStr $INSTDIR HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${EndIf}
-    ${If} $INSTDIR == ""
-        StrCpy $INSTDIR "$PROGRAMFILES64\Veilgate"
+    ; Without /D= an update goes where the earlier version is. /D= has set $INSTDIR before this
+    ; runs; NSIS leaves it out of $CMDLINE, but not out of the process's own command line.
+    System::Call 'kernel32::GetCommandLineW() w .r0'
+    ClearErrors
+    ${GetOptions} $0 "/D=" $1
+    ${If} ${Errors}
+        ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+        ${If} $0 != ""
+            StrCpy $INSTDIR $0
+        ${EndIf}
     ${EndIf}
 FunctionEnd
 
