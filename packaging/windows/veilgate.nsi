@@ -1,12 +1,15 @@
 ; The Windows installer, in Korean: per machine under Program Files, with administrator rights,
 ; a Start-menu shortcut and an uninstaller registered with Windows. /S installs silently.
 ; Installing over an earlier version removes what that version placed, first closing a running
-; program through its window; the uninstaller does the same and removes what it placed.
+; program through its window; the uninstaller does the same and removes what it placed. An
+; update goes where the earlier version is, unless /D= or the folder page names another: then
+; the install moves there, the engine the user placed in vendor\ with it.
 ; Everything in the install folder runs with administrator rights: only administrators and
 ; SYSTEM may change the folder, and a folder that holds anything but an earlier version is
 ; refused.
 ; makensis -DVERSION=... -DVERSION_QUAD=a.b.c.d -DFILELIST=... -DUNFILELIST=...
-;          -DUNFOLDERLIST=... -DOUTFILE=... [-DPROJECT_URL=...] veilgate.nsi
+;          -DUNFOLDERLIST=... -DOUTFILE=... [-DPROJECT_URL=...] [-DSIGN=... -DSETUP_NAME=...]
+;          veilgate.nsi
 ; A 64-bit installer, as the program is (and as Wine without its 32-bit part can run).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -29,10 +32,11 @@ Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 ; The same installer from the same files on every builder: no file times stored.
 SetDateSave off
-; With a certificate, the uninstaller and the installer are signed as they are written.
+; Signed, the uninstaller and the installer get their signatures as they are written: new ones,
+; or for a rebuild those of the signed release.
 !ifdef SIGN
-    !uninstfinalize '"${SIGN}" "%1"'
-    !finalize '"${SIGN}" "%1"'
+    !uninstfinalize '"${SIGN}" "%1" uninstall.exe'
+    !finalize '"${SIGN}" "%1" "${SETUP_NAME}"'
 !endif
 InstallDir "$PROGRAMFILES64\Veilgate"
 ShowInstDetails show
@@ -151,10 +155,16 @@ Function .onInit
         SetErrorLevel 3
         Quit
     ${EndIf}
-    ; An update goes where the earlier version is.
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $0 != ""
-        StrCpy $INSTDIR $0
+    ; Without /D= an update goes where the earlier version is. /D= has set $INSTDIR before this
+    ; runs; NSIS leaves it out of $CMDLINE, but not out of the process's own command line.
+    System::Call 'kernel32::GetCommandLineW() w .r0'
+    ClearErrors
+    ${GetOptions} $0 "/D=" $1
+    ${If} ${Errors}
+        ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+        ${If} $0 != ""
+            StrCpy $INSTDIR $0
+        ${EndIf}
     ${EndIf}
 FunctionEnd
 
@@ -222,10 +232,39 @@ Function StartProgram
     ExecShell "open" "$INSTDIR\veilgate.exe"
 FunctionEnd
 
+; Moves what the user placed in vendor\ of the earlier folder on top of the stack (the engine)
+; into vendor\ of the install folder, where the program looks for it; this version's own files
+; are placed afterwards. Aborts when it cannot.
+Function MoveUsersEngine
+    Exch $R0
+    ${If} ${FileExists} "$R0\vendor\*.*"
+        DetailPrint "엔진을 옮기는 중: $R0\vendor"
+        ClearErrors
+        ${If} ${FileExists} "$INSTDIR\vendor\*.*"
+            SetErrors
+        ${Else}
+            Rename "$R0\vendor" "$INSTDIR\vendor"
+        ${EndIf}
+        ; On another drive, or beside an engine left in the install folder: copied, then removed.
+        ${If} ${Errors}
+            ClearErrors
+            CreateDirectory "$INSTDIR\vendor"
+            CopyFiles /SILENT "$R0\vendor\*.*" "$INSTDIR\vendor"
+            ${If} ${Errors}
+                MessageBox MB_OK|MB_ICONSTOP "$R0\vendor의 엔진을 옮기지 못했습니다." /SD IDOK
+                Abort
+            ${EndIf}
+            RMDir /r "$R0\vendor"
+        ${EndIf}
+    ${EndIf}
+    Pop $R0
+FunctionEnd
+
 ; Runs the earlier version's own uninstaller silently on its folder, so that exactly what it
-; placed goes, an engine the user placed stays, and one registration remains. Its folder is
-; locked first (the install folder already is), and the uninstaller runs from a copy in the
-; installer's own folder, beside nothing that anyone else placed.
+; placed goes, an engine the user placed stays (moved along when the install moves), and one
+; registration remains. Its folder is locked first (the install folder already is), and the
+; uninstaller runs from a copy in the installer's own folder, beside nothing that anyone else
+; placed.
 Function RemoveEarlier
     ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
     ${If} $0 == ""
@@ -248,6 +287,10 @@ Function RemoveEarlier
     ${EndIf}
     ; Run in place, the uninstaller cannot remove itself.
     Delete "$0\uninstall.exe"
+    ${If} $0 != $INSTDIR
+        Push $0
+        Call MoveUsersEngine
+    ${EndIf}
     RMDir "$0"
 FunctionEnd
 

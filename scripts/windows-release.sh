@@ -1,0 +1,58 @@
+# Sourced by the scripts that make the Windows release's files in its folder (dist/ or
+# VEILGATE_DIST): scripts/package-windows and scripts/attach-signatures.
+
+# The same on every builder: times, the order of lists, the modes of files.
+fix_release_environment() {
+    export TZ=UTC LC_ALL=C.UTF-8
+    umask 022
+}
+
+# The Windows programs and libraries of bundle $1 that are ours to sign, one a line relative to
+# it, sorted: all but the engine's in vendor\, which keep the signatures of their makers (a
+# driver's above all).
+own_windows_binaries() {
+    (cd "$1" && find . -path ./vendor -prune -o -type f \( -iname '*.exe' -o -iname '*.dll' \) -print |
+        sed 's|^\./||' | LC_ALL=C sort)
+}
+
+# Packs the bundle $1/$2 (version $3) into $1/$2.zip and $1/Veilgate-$3-setup.exe, every time in
+# them SOURCE_DATE_EPOCH. $4: the address Settings > Apps shows, or empty. $5: the command that
+# gives the uninstaller and the installer their signatures as NSIS writes them, or empty.
+pack_windows_release() {
+    local dist=$1 name=$2 version=$3 url=() sign=$5
+    [ -z "$4" ] || url=("$4")
+    find "$dist/$name" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+    find "$dist/$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    rm -f "$dist/$name.zip"
+    # -X: no owner or extra time fields; the entries in the order given.
+    (cd "$dist" && find "$name" | LC_ALL=C sort | zip -qX9 -@ "$name.zip")
+    scripts/mark-utf8-names "$dist/$name.zip"
+    VEILGATE_SIGN_COMMAND=$sign scripts/make-windows-installer "$version" "$dist/$name" \
+        "$dist/Veilgate-$version-setup.exe" "${url[@]}"
+}
+
+# The files of release $2 in folder $1 that SHA256SUMS lists, but for the build record.
+release_files() {
+    local file
+    for file in "Veilgate-$2-win64.zip" "Veilgate-$2-setup.exe" "Veilgate-$2-source.tar.gz" \
+        "Veilgate-$2-signatures.tar"; do
+        [ ! -f "$1/$file" ] || echo "$file"
+    done
+}
+
+# Writes the build record of release $2 in folder $1, Veilgate-$2.buildinfo: the header in file
+# $3, then the SHA-256 and size of every file the release ships (each file of the bundle, then
+# the release's files); then SHA256SUMS, of the release's files and the record.
+finish_windows_release() {
+    local dist=$1 version=$2 header=$3 record=Veilgate-$2.buildinfo file
+    {
+        cat "$header"
+        echo "Checksums-Sha256:"
+        (cd "$dist" && { find "Veilgate-$version-win64" -type f | LC_ALL=C sort; release_files . "$version"; } |
+            while IFS= read -r file; do
+                echo " $(sha256sum <"$file" | cut -d' ' -f1) $(stat -c %s "$file") $file"
+            done)
+    } >"$dist/$record.new"
+    mv "$dist/$record.new" "$dist/$record"
+    (cd "$dist" && release_files . "$version" | { cat; echo "$record"; } | xargs -d '\n' sha256sum >SHA256SUMS)
+}
