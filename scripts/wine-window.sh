@@ -32,3 +32,13 @@ wait_for() { # seconds, condition...
     return 1
 }
 not() { ! "$@"; }
+
+# Whether a process whose command line matches the pattern $1 runs in the Wine prefix $2 (an
+# absolute path): other Wine tests may run beside this one, with programs of the same names.
+running_in_prefix() {
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$2" && return 0
+    done
+    return 1
+}
