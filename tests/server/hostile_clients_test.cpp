@@ -106,10 +106,15 @@ TEST_F(HostileClientsTest, AFloodOfSilentConnectionsClosesNoClientInItsExchange)
     std::atomic<int> connects = 0;
     std::thread flood([&] {
         std::vector<int> open(400, -1); // the newest 400 stay open
+        // About 5,000 a second: the ceiling is passed every 25 ms, far within any pause of the
+        // client's, yet a client's first bytes, a moment after its connection, still count.
+        auto next = std::chrono::steady_clock::now();
         for (size_t at = 0; !done; at = (at + 1) % open.size(), ++connects) {
             if (open[at] >= 0)
                 ::close(open[at]);
             open[at] = OpenIdleConnection(port);
+            next += std::chrono::microseconds(200);
+            std::this_thread::sleep_until(next);
         }
         for (const int socket : open)
             if (socket >= 0)
