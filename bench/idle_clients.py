@@ -13,6 +13,7 @@ import signal
 import socket
 import ssl
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 REQUEST = b"GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Version: 0.92\r\n\r\n"
 PARTIAL_RECORD = b"\x17\x03\x03\x00\x64" + b"x" * 10
@@ -47,7 +48,10 @@ def open_one(kind, port, context):
 def main():
     kind, port, count, ca_file = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
     context = ssl.create_default_context(cafile=ca_file)
-    connections = [open_one(kind, port, context) for _ in range(count)]
+    # Several at a time: the server's limit on a first request must not close the first
+    # ones before the last are open.
+    with ThreadPoolExecutor(max_workers=8) as pool:
+        connections = list(pool.map(lambda _: open_one(kind, port, context), range(count)))
     print("ready", flush=True)
     signal.pause()  # they stay open, referenced here, until the process is ended
 

@@ -55,7 +55,7 @@ hold() {
     clients+=($!)
     for _ in $(seq 300); do grep -q '^ready' "$work/clients.$1" && break; sleep 0.1; done
     grep -q '^ready' "$work/clients.$1" || echo "warning: not all $count $kind connections opened" >&2
-    sleep 1
+    sleep 0.5
 }
 
 # KiB per connection of $kind on a fresh server started by $1: what a second $count
