@@ -175,15 +175,23 @@ private:
     }
 
     // The connection closes at `deadline`; a request cut there is logged as nginx does.
+    // A wait that ends sooner looks at the limit again then: only an earlier limit needs a
+    // new one, which keeps the timer's queue out of each request's way.
     void Limit(TClock::time_point deadline, bool request) {
+        FLimit = deadline;
         FRequestLimit = request;
-        if (FTimer.expiry() == deadline)
+        if (FTimerWaits && FTimer.expiry() <= deadline)
             return;
+        FTimerWaits = true;
         FTimer.expires_at(deadline);
         FTimer.async_wait([session = weak_from_this()](beast::error_code error) {
             const auto self = session.lock();
-            // A limit moved on after this one had expired is not up.
-            if (!error && self && self->FTimer.expiry() <= TClock::now())
+            if (error || !self)
+                return; // a limit set anew, or the connection gone
+            self->FTimerWaits = false;
+            if (self->FLimit > TClock::now())
+                self->Limit(self->FLimit, self->FRequestLimit); // moved on meanwhile
+            else
                 self->TimedOut();
         });
     }
@@ -420,7 +428,9 @@ private:
     bool FRequestStarted = false;
     bool FRequestBytes = false; // the request has sent some
     bool FContinued = false;    // "100 Continue" sent
-    bool FRequestLimit = false; // the running limit is the request's
+    TClock::time_point FLimit;  // when the connection closes unless it moves on
+    bool FRequestLimit = false; // FLimit is the request's
+    bool FTimerWaits = false;   // FTimer has a wait, which ends no later than FLimit
     bool FKeepAlive = false;    // after the answer being sent
     TClock::time_point FDeadline;
     std::string FOut; // what is being sent

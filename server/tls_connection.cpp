@@ -11,6 +11,9 @@ std::optional<TTlsConnection> TTlsConnection::Open(SSL_CTX* context, int socket)
     if (SSL_set_fd(ssl, socket) != 1)
         return std::nullopt;
     SSL_set_accept_state(ssl);
+    // What has come is read at once, a whole request in one read from the socket as a rule;
+    // the rest waits in OpenSSL's buffer (see Pending).
+    SSL_set_read_ahead(ssl, 1);
     return connection;
 }
 
