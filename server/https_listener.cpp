@@ -3,6 +3,7 @@
 // OpenSSL reads and writes on the socket itself.
 #include "https_listener.h"
 
+#include "loop_choice.h"
 #include "request_answer.h"
 #include "request_log.h"
 #include "tls_connection.h"
@@ -111,17 +112,21 @@ struct TShared {
     const TCurrentTls& tls;
     const TAnswerHolder& answers;
     TOpenConnections& connections;
+    TLoopChoice& loops;
 };
 
 // One connection: its socket, its TLS, its timer and the request being read. It lives as
 // long as it waits on its socket; its timer only closes the socket.
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
-    TSession(tcp::socket socket, TShared& shared)
-        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared) {}
+    TSession(tcp::socket socket, size_t loop, TShared& shared)
+        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared), FLoop(loop) {
+        FShared.loops.Opened(FLoop);
+    }
     ~TSession() {
         if (FHandle)
             FShared.connections.Remove(*FHandle);
+        FShared.loops.Closed(FLoop);
     }
 
     void Start() {
@@ -420,6 +425,7 @@ private:
     tcp::socket FSocket;
     asio::steady_timer FTimer;
     TShared& FShared;
+    const size_t FLoop;                 // the event loop's, in TLoopChoice
     std::optional<TTlsConnection> FTls; // once the client has sent its first bytes
     std::string FPeer;
     std::optional<TOpenConnections::THandle> FHandle;
@@ -452,8 +458,9 @@ tcp::endpoint ListeningEndpoint(asio::io_context& context, const TListenerSettin
 
 struct THttpsListener::TImpl {
     TImpl(const TListenerSettings& settings, TTlsContext tls, const TAnswerHolder& answers)
-        : tls(std::move(tls)),
-          connections(settings.maxConnections), shared{this->tls, answers, connections} {
+        : tls(std::move(tls)), connections(settings.maxConnections),
+          loopChoice(std::max(settings.threads, 1u)), shared{this->tls, answers, connections,
+                                                             loopChoice} {
         for (unsigned i = 0; i < std::max(settings.threads, 1u); ++i) {
             loops.push_back(std::make_unique<asio::io_context>(1));
             busy.push_back(asio::make_work_guard(*loops.back())); // until Stop
@@ -475,33 +482,34 @@ struct THttpsListener::TImpl {
     }
 
     void Accept() {
-        auto& loop = *loops[next++ % loops.size()];
-        acceptor->async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
-            if (error == asio::error::operation_aborted)
-                return;
-            if (error) {
-                // Out of descriptors, most likely: wait a moment instead of spinning.
-                pause.emplace(*loops[0], std::chrono::milliseconds(50));
-                pause->async_wait([this](beast::error_code waited) {
-                    if (!waited)
-                        Accept();
-                });
-                return;
-            }
-            std::make_shared<TSession>(std::move(socket), shared)->Start();
-            Accept();
-        });
+        const size_t loop = loopChoice.Next();
+        acceptor->async_accept(
+            *loops[loop], [this, loop](beast::error_code error, tcp::socket socket) {
+                if (error == asio::error::operation_aborted)
+                    return;
+                if (error) {
+                    // Out of descriptors, most likely: wait a moment instead of spinning.
+                    pause.emplace(*loops[0], std::chrono::milliseconds(50));
+                    pause->async_wait([this](beast::error_code waited) {
+                        if (!waited)
+                            Accept();
+                    });
+                    return;
+                }
+                std::make_shared<TSession>(std::move(socket), loop, shared)->Start();
+                Accept();
+            });
     }
 
     TCurrentTls tls;
     TOpenConnections connections;
+    TLoopChoice loopChoice;
     TShared shared;
     // Declared after what the sessions use: they end with their loops.
     std::vector<std::unique_ptr<asio::io_context>> loops;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> pause;
-    size_t next = 0;
 };
 
 THttpsListener::THttpsListener(const TListenerSettings& settings, TTlsContext tls,
