@@ -30,6 +30,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using TClock = std::chrono::steady_clock;
+// A connection's socket and timer name their own event loop's executor, not a type-erased
+// one: some hundred bytes less in each of them and in each wait they start.
+using TSocket = tcp::socket::rebind_executor<asio::io_context::executor_type>::other;
+using TTimer =
+    asio::basic_waitable_timer<TClock, asio::wait_traits<TClock>, asio::io_context::executor_type>;
 
 namespace {
 
@@ -119,7 +124,7 @@ struct TShared {
 // long as it waits on its socket; its timer only closes the socket.
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
-    TSession(tcp::socket socket, size_t loop, TShared& shared)
+    TSession(TSocket socket, size_t loop, TShared& shared)
         : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared), FLoop(loop) {
         FShared.loops.Opened(FLoop);
     }
@@ -154,7 +159,7 @@ public:
         // The TLS state is made only once the client sends its first bytes: a connection
         // that sends nothing costs a socket and a timer.
         Limit(TClock::now() + HandshakeLimit, false);
-        Await(tcp::socket::wait_read, &TSession::BeginHandshake);
+        Await(TSocket::wait_read, &TSession::BeginHandshake);
     }
 
 private:
@@ -162,7 +167,7 @@ private:
     using TStatus = TTlsConnection::TStatus;
 
     // Goes on with `next` once the socket is ready for `what`, unless it closed meanwhile.
-    void Await(tcp::socket::wait_type what, TStep next) {
+    void Await(TSocket::wait_type what, TStep next) {
         FSocket.async_wait(what, [self = shared_from_this(), next](beast::error_code error) {
             if (!error && self->FSocket.is_open())
                 (self.get()->*next)();
@@ -172,9 +177,9 @@ private:
     // Goes on with `next` once the TLS step that said `status` can be taken again.
     void Retry(TStatus status, TStep next) {
         if (status == TStatus::WantRead)
-            Await(tcp::socket::wait_read, next);
+            Await(TSocket::wait_read, next);
         else if (status == TStatus::WantWrite)
-            Await(tcp::socket::wait_write, next);
+            Await(TSocket::wait_write, next);
         else
             Close();
     }
@@ -265,7 +270,7 @@ private:
             return;
         }
         ReleaseBuffer();
-        Await(tcp::socket::wait_read, &TSession::OnFirstBytes);
+        Await(TSocket::wait_read, &TSession::OnFirstBytes);
     }
 
     void OnFirstBytes() {
@@ -422,8 +427,8 @@ private:
             Retry(status, &TSession::ShutDown);
     }
 
-    tcp::socket FSocket;
-    asio::steady_timer FTimer;
+    TSocket FSocket;
+    TTimer FTimer;
     TShared& FShared;
     const size_t FLoop;                 // the event loop's, in TLoopChoice
     std::optional<TTlsConnection> FTls; // once the client has sent its first bytes
@@ -483,22 +488,21 @@ struct THttpsListener::TImpl {
 
     void Accept() {
         const size_t loop = loopChoice.Next();
-        acceptor->async_accept(
-            *loops[loop], [this, loop](beast::error_code error, tcp::socket socket) {
-                if (error == asio::error::operation_aborted)
-                    return;
-                if (error) {
-                    // Out of descriptors, most likely: wait a moment instead of spinning.
-                    pause.emplace(*loops[0], std::chrono::milliseconds(50));
-                    pause->async_wait([this](beast::error_code waited) {
-                        if (!waited)
-                            Accept();
-                    });
-                    return;
-                }
-                std::make_shared<TSession>(std::move(socket), loop, shared)->Start();
-                Accept();
-            });
+        acceptor->async_accept(*loops[loop], [this, loop](beast::error_code error, TSocket socket) {
+            if (error == asio::error::operation_aborted)
+                return;
+            if (error) {
+                // Out of descriptors, most likely: wait a moment instead of spinning.
+                pause.emplace(*loops[0], std::chrono::milliseconds(50));
+                pause->async_wait([this](beast::error_code waited) {
+                    if (!waited)
+                        Accept();
+                });
+                return;
+            }
+            std::make_shared<TSession>(std::move(socket), loop, shared)->Start();
+            Accept();
+        });
     }
 
     TCurrentTls tls;
