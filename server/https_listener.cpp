@@ -500,7 +500,10 @@ struct THttpsListener::TImpl {
                 });
                 return;
             }
-            std::make_shared<TSession>(std::move(socket), loop, shared)->Start();
+            // All of a connection runs on its own loop, its start too: a close asked for at
+            // once (see TOpenConnections) must not meet it half done.
+            asio::post(*loops[loop], [session = std::make_shared<TSession>(
+                                          std::move(socket), loop, shared)] { session->Start(); });
             Accept();
         });
     }
