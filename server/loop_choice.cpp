@@ -7,14 +7,20 @@ constexpr size_t SharedLoop = 4;
 
 } // namespace
 
-size_t TLoopChoice::Next() const {
-    size_t fewest = 0;
-    for (size_t loop = 0; loop < FOpen.size(); ++loop) {
-        const size_t open = FOpen[loop].load(std::memory_order_relaxed);
-        if (open < SharedLoop)
-            return loop;
-        if (open < FOpen[fewest].load(std::memory_order_relaxed))
-            fewest = loop;
-    }
-    return fewest;
+size_t TLoopChoice::Next() {
+    if (FTotal.load(std::memory_order_relaxed) < SharedLoop * FOpen.size())
+        for (size_t loop = 0; loop < FOpen.size(); ++loop)
+            if (FOpen[loop].load(std::memory_order_relaxed) < SharedLoop)
+                return loop;
+    return FTurn.fetch_add(1, std::memory_order_relaxed) % FOpen.size();
+}
+
+void TLoopChoice::Opened(size_t loop) {
+    FOpen[loop].fetch_add(1, std::memory_order_relaxed);
+    FTotal.fetch_add(1, std::memory_order_relaxed);
+}
+
+void TLoopChoice::Closed(size_t loop) {
+    FOpen[loop].fetch_sub(1, std::memory_order_relaxed);
+    FTotal.fetch_sub(1, std::memory_order_relaxed);
 }

@@ -1,5 +1,5 @@
 // Which event loop takes a new connection: a few on one loop while the server is quiet, and
-// the least loaded once every loop has its few.
+// each in turn once every loop has its few.
 #include "loop_choice.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +17,20 @@ std::vector<size_t> Open(TLoopChoice& choice, int count) {
     return chosen;
 }
 
-TEST(LoopChoiceTest, PacksAFewConnectionsAndSpreadsTheRest) {
+TEST(LoopChoiceTest, PacksAFewConnectionsAndTakesTheLoopsInTurnPastThat) {
     TLoopChoice choice(3);
     EXPECT_EQ(Open(choice, 12), (std::vector<size_t>{0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2}));
-    EXPECT_EQ(Open(choice, 6), (std::vector<size_t>{0, 1, 2, 0, 1, 2}));
-    for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(Open(choice, 4), (std::vector<size_t>{0, 1, 2, 0}));
+    // A loop with room among many open takes its turn, no more.
+    for (int i = 0; i < 3; ++i)
         choice.Closed(1);
-    // Loop 1, with 2 open now, takes the new ones until it is level with the others.
-    EXPECT_EQ(Open(choice, 5), (std::vector<size_t>{1, 1, 1, 1, 0}));
+    EXPECT_EQ(Open(choice, 3), (std::vector<size_t>{1, 2, 0}));
+    // Quiet again: the few share the first loop with room.
+    for (int i = 0; i < 5; ++i)
+        choice.Closed(0);
+    for (int i = 0; i < 4; ++i)
+        choice.Closed(2);
+    EXPECT_EQ(Open(choice, 3), (std::vector<size_t>{0, 0, 1}));
 }
 
 } // namespace
