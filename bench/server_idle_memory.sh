@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Memory of veilgate-server per idle connection: its resident size with COUNT connections
-# open (plain TCP, no byte sent, as a client that never starts its handshake, and TLS
-# connections that shook hands and then send nothing), against the size before.
-# Usage: bench/server_idle_memory.sh [count] (after scripts/build; needs openssl)
+# Memory per idle connection of veilgate-server and, side by side, of nginx serving the
+# answers that `veilgate-server --export` wrote for the same configuration and certificate,
+# for each of four kinds of connection (bench/idle_clients.py): plain TCP that sends
+# nothing, TLS after its handshake, TLS kept after one answer, and TLS with a partial
+# record pending. Each server is started afresh for each kind; the figure is what COUNT
+# more connections add to its resident size with COUNT open already (nginx: all its
+# processes). Both use every core.
+# Usage: bench/server_idle_memory.sh [count] (after scripts/build; needs nginx and python3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-count=${1:-500}
+count=${1:-1000}
 tls=$PWD/build/test-tls/trusted
 server/make-certificates "$tls"
 work=$(mktemp -d)
@@ -17,43 +21,72 @@ cleanup() {
 }
 trap cleanup EXIT
 ulimit -n "$(ulimit -Hn)"
+. bench/exported_nginx.sh
+bench_config
 
-printf 'mtu = 1400\naddress = 127.0.0.1\nport = 0\nmax_connections = %d\ncert = %s\nkey = %s\n' \
-    $((count * 2)) "$tls/server.crt" "$tls/server.key" >"$work/server.conf"
+# Resident KiB of the process $1 and its children.
+resident() {
+    local total=0 pid
+    for pid in "$1" $(ps -o pid= --ppid "$1"); do
+        total=$((total + $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")))
+    done
+    echo "$total"
+}
 
-# A fresh server, warmed by one exchange so that what it holds once is counted before.
-start_server() {
-    build/bin/veilgate-server "$work/server.conf" >"$work/server.log" &
+start_veilgate() {
+    build/bin/veilgate-server "$work/server.conf" port=0 max_connections=$((count * 3)) \
+        >"$work/server.log" &
     server=$!
     pids+=("$server")
     for _ in $(seq 50); do grep -q '^listening' "$work/server.log" && break; sleep 0.1; done
     port=$(head -1 "$work/server.log" | sed 's/.*://')
-    curl -s --cacert "$tls/ca.crt" -o /dev/null "https://127.0.0.1:$port/api.init.php"
-    before=$(resident)
-}
-resident() { awk '/^VmRSS:/ { print $2 }' "/proc/$server/status"; }
-report() {
-    awk -v n="$count" -v b="$before" -v a="$(resident)" -v what="$1" \
-        'BEGIN { printf "%d %s: %.1f KiB each (resident %d KiB before)\n", n, what, (a - b) / n, b }'
-    kill "$server"
 }
 
-start_server
-fds=()
-for _ in $(seq "$count"); do
-    exec {fd}<>"/dev/tcp/127.0.0.1/$port"
-    fds+=("$fd")
-done
-sleep 1
-report "plain idle connections"
-for fd in "${fds[@]}"; do exec {fd}>&-; done
+start_nginx() {
+    start_exported_nginx $((count * 3))
+    server=$nginx_pid
+    port=$nginx_port
+}
 
-# TLS connections that have shaken hands: s_client waits on its standard input.
-start_server
-for _ in $(seq "$count"); do
-    sleep 30 | openssl s_client -quiet -CAfile "$tls/ca.crt" -connect "127.0.0.1:$port" \
-        >/dev/null 2>&1 &
+# Opens $count connections of $kind to $port, held until the run ends; $1 names its output.
+hold() {
+    python3 bench/idle_clients.py "$kind" "$port" "$count" "$tls/ca.crt" >"$work/clients.$1" &
     pids+=($!)
+    clients+=($!)
+    for _ in $(seq 300); do grep -q '^ready' "$work/clients.$1" && break; sleep 0.1; done
+    grep -q '^ready' "$work/clients.$1" || echo "warning: not all $count $kind connections opened" >&2
+    sleep 0.5
+}
+
+# KiB per connection of $kind on a fresh server started by $1: what a second $count
+# connections add to the first, so that what each event loop or worker sets up at its
+# first connections is not counted.
+per_connection() {
+    "$1"
+    clients=()
+    hold first
+    local before
+    before=$(resident "$server")
+    hold second
+    local open
+    open=$(ss -Htn state established "( dport = :$port )" | wc -l)
+    [ "$open" -eq $((count * 2)) ] || echo "warning: $open of $((count * 2)) $kind connections open" >&2
+    awk -v n="$count" -v b="$before" -v a="$(resident "$server")" \
+        'BEGIN { printf "%.1f\n", (a - b) / n }'
+    kill "${clients[@]}" "$server"
+    wait "${clients[@]}" "$server" 2>/dev/null || true
+}
+
+printf '%d connections of each kind, KiB each\n' "$count"
+printf '%-34s %16s %8s\n' "kind" "veilgate-server" "nginx"
+for kind in plain tls kept partial; do
+    case $kind in
+    plain) what="plain TCP, nothing sent" ;;
+    tls) what="TLS, silent after its handshake" ;;
+    kept) what="TLS, kept after one answer" ;;
+    partial) what="TLS, a partial record pending" ;;
+    esac
+    per_connection start_veilgate $kind >"$work/veilgate"
+    per_connection start_nginx $kind >"$work/nginx.figure"
+    printf '%-34s %16s %8s\n' "$what" "$(cat "$work/veilgate")" "$(cat "$work/nginx.figure")"
 done
-sleep 5
-report "handshaken idle TLS connections"

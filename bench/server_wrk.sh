@@ -11,54 +11,22 @@ seconds=${1:-10}
 tls=$PWD/build/test-tls/trusted
 server/make-certificates "$tls"
 work=$(mktemp -d)
-chmod 755 "$work" # nginx's workers run as nobody when started by root
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
     rm -rf "$work"
 }
 trap cleanup EXIT
+. bench/exported_nginx.sh
 
-# nginx needs a fixed port: one that nothing listens on now.
-nginx_port=$(comm -23 <(seq 20000 60000 | sort) <(ss -Htln | awk '{ sub(/.*:/, "", $4); print $4 }' | sort -u) |
-    shuf -n 1)
-# The sample, with the certificate, a fixed port for nginx and an update for older clients.
-{
-    grep -v -e '^notice' -e '^port' -e '^update' -e '^latest' server/sample/veilgate-server.conf
-    echo "notice = $PWD/server/sample/notice.txt"
-    echo "update = https://example.org/veilgate-0.93.zip"
-    echo "latest = 0.93"
-    echo "port = $nginx_port"
-    echo "cert = $tls/server.crt"
-    echo "key = $tls/server.key"
-} >"$work/server.conf"
-build/bin/veilgate-server --export "$work/exported" "$work/server.conf" >/dev/null
-
+bench_config
 build/bin/veilgate-server "$work/server.conf" port=0 >"$work/server.log" &
 pids+=($!)
-mkdir "$work/nginx"
-cat >"$work/nginx/nginx.conf" <<CONF
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/error.log;
-worker_processes auto;
-events { worker_connections 1024; }
-http {
-    access_log $work/nginx/access.log;
-    client_body_temp_path $work/nginx/body;
-    proxy_temp_path $work/nginx/proxy;
-    fastcgi_temp_path $work/nginx/fastcgi;
-    uwsgi_temp_path $work/nginx/uwsgi;
-    scgi_temp_path $work/nginx/scgi;
-    include $work/exported/veilgate-nginx.conf;
-}
-CONF
-nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
-pids+=($!)
+start_exported_nginx 1024
 
 for _ in $(seq 50); do grep -q '^listening' "$work/server.log" && break; sleep 0.1; done
 server_url="$(head -1 "$work/server.log" | sed 's/^listening on //')/api.init.php"
 nginx_url="https://127.0.0.1:$nginx_port/api.init.php"
-for _ in $(seq 50); do curl -sk -o /dev/null "$nginx_url" && break; sleep 0.1; done
 
 # Requests/s of one wrk run against $1, as the client of today sends it.
 measure() {

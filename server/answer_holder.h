@@ -6,7 +6,7 @@
 #include <mutex>
 
 // The answers in force; SIGHUP replaces them while requests are being answered. A request
-// keeps the answers it got until its answer is written.
+// keeps the answers it got until its answer is made.
 class TAnswerHolder {
 public:
     explicit TAnswerHolder(TServedAnswers answers)

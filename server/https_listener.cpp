@@ -1,23 +1,24 @@
 // The one file that knows the I/O library: Boost.Asio's event loops and Boost.Beast's
-// HTTP/1.1 parser and writer over OpenSSL.
+// HTTP/1.1 parser and writer, over the connections' own TLS (tls_connection.h), which
+// OpenSSL reads and writes on the socket itself.
 #include "https_listener.h"
 
+#include "loop_choice.h"
 #include "request_answer.h"
 #include "request_log.h"
+#include "tls_connection.h"
 
+#include <array>
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/string.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/serializer.hpp>
 #include <boost/beast/http/span_body.hpp>
-#include <boost/beast/http/write.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,11 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using TClock = std::chrono::steady_clock;
+// A connection's socket and timer name their own event loop's executor, not a type-erased
+// one: some hundred bytes less in each of them and in each wait they start.
+using TSocket = tcp::socket::rebind_executor<asio::io_context::executor_type>::other;
+using TTimer =
+    asio::basic_waitable_timer<TClock, asio::wait_traits<TClock>, asio::io_context::executor_type>;
 
 namespace {
 
@@ -70,27 +76,40 @@ std::string PeerText(const tcp::endpoint& peer) {
     return text + ":" + std::to_string(peer.port());
 }
 
+// The whole message as it goes on the wire, for one TLS write of it.
+std::string Serialized(http::response<http::span_body<const char>>& response) {
+    http::response_serializer<http::span_body<const char>> serializer(response);
+    std::string bytes;
+    beast::error_code error;
+    while (!error && !serializer.is_done())
+        serializer.next(error, [&](beast::error_code&, const auto& buffers) {
+            const size_t size = asio::buffer_size(buffers);
+            const size_t at = bytes.size();
+            bytes.resize(at + size);
+            asio::buffer_copy(asio::buffer(bytes.data() + at, size), buffers);
+            serializer.consume(size);
+        });
+    return bytes;
+}
+
 // The TLS context new connections take; a renewed certificate replaces it while the
-// connections made with the old one keep it.
+// connections made with the old one keep it (each of OpenSSL's holds a reference).
 class TCurrentTls {
 public:
-    explicit TCurrentTls(TTlsContext tls) : FTls(Wrapped(std::move(tls))) {}
-    std::shared_ptr<asio::ssl::context> Get() const {
+    explicit TCurrentTls(TTlsContext tls) : FTls(std::move(tls)) {}
+    std::shared_ptr<SSL_CTX> Get() const {
         std::lock_guard guard(FLock);
         return FTls;
     }
     void Set(TTlsContext tls) {
-        auto wrapped = Wrapped(std::move(tls));
+        std::shared_ptr<SSL_CTX> renewed(std::move(tls));
         std::lock_guard guard(FLock);
-        FTls.swap(wrapped);
+        FTls.swap(renewed);
     }
 
 private:
-    static std::shared_ptr<asio::ssl::context> Wrapped(TTlsContext tls) {
-        return std::make_shared<asio::ssl::context>(tls.release());
-    }
     mutable std::mutex FLock;
-    std::shared_ptr<asio::ssl::context> FTls;
+    std::shared_ptr<SSL_CTX> FTls;
 };
 
 // What every connection of the listener shares.
@@ -98,25 +117,33 @@ struct TShared {
     const TCurrentTls& tls;
     const TAnswerHolder& answers;
     TOpenConnections& connections;
+    TLoopChoice& loops;
 };
 
+// One connection: its socket, its TLS, its timer and the request being read. It lives as
+// long as it waits on its socket; its timer only closes the socket.
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
-    TSession(tcp::socket socket, TShared& shared)
-        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared) {}
+    TSession(TSocket socket, size_t loop, TShared& shared)
+        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared), FLoop(loop) {
+        FShared.loops.Opened(FLoop);
+    }
     ~TSession() {
         if (FHandle)
             FShared.connections.Remove(*FHandle);
+        FShared.loops.Closed(FLoop);
     }
 
     void Start() {
         beast::error_code error;
         const auto peer = FSocket.remote_endpoint(error);
+        if (!error)
+            FSocket.non_blocking(true, error); // OpenSSL reads and writes it directly
         if (error)
             return;
         FPeer = PeerText(peer);
-        // The answer's header and body go out in one write anyway; no waiting for the
-        // client's delayed acknowledgement.
+        // The answer goes out in one write anyway; no waiting for the client's delayed
+        // acknowledgement.
         FSocket.set_option(tcp::no_delay(true), error);
         FHandle = FShared.connections.Add(
             [session = weak_from_this(), executor = FSocket.get_executor()] {
@@ -129,114 +156,169 @@ public:
         // flood, accepting lags behind, and those bytes would otherwise wait their turn.
         if (FSocket.available(error) > 0)
             FShared.connections.Busy(*FHandle);
-        // The TLS state (some tens of kilobytes) is made only once the client sends its
-        // first bytes: a connection that sends nothing costs a socket and a timer.
-        const auto deadline = TClock::now() + HandshakeLimit;
-        FTimer.expires_at(deadline);
-        FTimer.async_wait([self = shared_from_this()](beast::error_code error) {
-            if (!error)
-                self->FSocket.close();
-        });
-        FSocket.async_wait(tcp::socket::wait_read,
-                           [self = shared_from_this(), deadline](beast::error_code error) {
-                               self->FTimer.cancel();
-                               if (error)
-                                   return;
-                               self->FShared.connections.Busy(*self->FHandle);
-                               self->Handshake(deadline);
-                           });
+        // The TLS state is made only once the client sends its first bytes: a connection
+        // that sends nothing costs a socket and a timer.
+        Limit(TClock::now() + HandshakeLimit, false);
+        Await(TSocket::wait_read, &TSession::BeginHandshake);
     }
 
 private:
-    void Handshake(TClock::time_point deadline) {
-        FTls = FShared.tls.Get();
-        FStream.emplace(beast::tcp_stream(std::move(FSocket)), *FTls);
-        beast::get_lowest_layer(*FStream).expires_at(deadline);
-        FStream->async_handshake(asio::ssl::stream_base::server,
-                                 [self = shared_from_this()](beast::error_code error) {
-                                     if (!error)
-                                         self->NextRequest(false);
-                                 });
+    using TStep = void (TSession::*)();
+    using TStatus = TTlsConnection::TStatus;
+
+    // Goes on with `next` once the socket is ready for `what`, unless it closed meanwhile.
+    void Await(TSocket::wait_type what, TStep next) {
+        FSocket.async_wait(what, [self = shared_from_this(), next](beast::error_code error) {
+            if (!error && self->FSocket.is_open())
+                (self.get()->*next)();
+        });
+    }
+
+    // Goes on with `next` once the TLS step that said `status` can be taken again.
+    void Retry(TStatus status, TStep next) {
+        if (status == TStatus::WantRead)
+            Await(TSocket::wait_read, next);
+        else if (status == TStatus::WantWrite)
+            Await(TSocket::wait_write, next);
+        else
+            Close();
+    }
+
+    // The connection closes at `deadline`; a request cut there is logged as nginx does.
+    // A wait that ends sooner looks at the limit again then: only an earlier limit needs a
+    // new one, which keeps the timer's queue out of each request's way.
+    void Limit(TClock::time_point deadline, bool request) {
+        FLimit = deadline;
+        FRequestLimit = request;
+        if (FTimerWaits && FTimer.expiry() <= deadline)
+            return;
+        FTimerWaits = true;
+        FTimer.expires_at(deadline);
+        FTimer.async_wait([session = weak_from_this()](beast::error_code error) {
+            const auto self = session.lock();
+            if (error || !self)
+                return; // a limit set anew, or the connection gone
+            self->FTimerWaits = false;
+            if (self->FLimit > TClock::now())
+                self->Limit(self->FLimit, self->FRequestLimit); // moved on meanwhile
+            else
+                self->TimedOut();
+        });
+    }
+
+    void TimedOut() {
+        if (!FSocket.is_open())
+            return;
+        if (FRequestLimit && FRequestBytes)
+            LogRequest({FPeer, "-", "-", 408, 0}); // as nginx logs a request cut by its limit
+        Close();
     }
 
     void Close() {
         FTimer.cancel();
-        if (FStream)
-            beast::get_lowest_layer(*FStream).close();
+        FSocket.close();
+    }
+
+    void BeginHandshake() {
+        FShared.connections.Busy(*FHandle);
+        FTls = TTlsConnection::Open(FShared.tls.Get().get(), FSocket.native_handle());
+        if (FTls)
+            Handshake();
         else
-            FSocket.close();
+            Close();
+    }
+
+    void Handshake() {
+        const auto status = FTls->Handshake();
+        if (status == TStatus::Done)
+            NextRequest(false);
+        else
+            Retry(status, &TSession::Handshake);
     }
 
     // The first request's time runs from the handshake on; a kept connection waits for
     // its client (and may be closed for a new one) until the next request's bytes arrive.
     void NextRequest(bool kept) {
-        FParser.emplace();
-        FParser->header_limit(HeaderLimit);
-        FParser->body_limit(BodyLimit);
-        FParser->eager(true);
+        FParser.reset();
         FContinued = false;
-        FRequestStarted = !kept || FBuffer.size() > 0; // pipelined
-        FRequestBytes = FBuffer.size() > 0;
-        if (!FRequestStarted)
-            FShared.connections.Waiting(*FHandle);
-        FDeadline = TClock::now() + (FRequestStarted ? RequestLimit : IdleLimit);
-        Parse();
+        FRequestBytes = FBuffer.size() > 0; // pipelined
+        if (!kept || FRequestBytes) {
+            BeginRequest();
+            Parse();
+            return;
+        }
+        FRequestStarted = false;
+        FShared.connections.Waiting(*FHandle);
+        FDeadline = TClock::now() + IdleLimit;
+        Read();
     }
 
-    void Read() {
-        beast::get_lowest_layer(*FStream).expires_at(FDeadline);
-        if (!FRequestStarted)
-            AwaitFirstByte();
-        FStream->async_read_some(FBuffer.prepare(ReadSize),
-                                 [self = shared_from_this()](beast::error_code error, size_t read) {
-                                     self->OnRead(error, read);
-                                 });
-    }
-
-    // TLS hands over nothing before a whole record has come, however slowly: a kept
-    // connection's next request runs on its time limit from its first byte on the wire.
-    void AwaitFirstByte() {
-        beast::get_lowest_layer(*FStream).socket().async_wait(
-            tcp::socket::wait_read, [self = shared_from_this()](beast::error_code error) {
-                if (error || self->FRequestStarted)
-                    return;
-                self->StartRequest();
-                self->FTimer.expires_at(self->FDeadline);
-                self->FTimer.async_wait([self](beast::error_code waited) {
-                    // Closed already: the read's own limit came first and said so.
-                    if (!waited && beast::get_lowest_layer(*self->FStream).socket().is_open())
-                        self->TimedOut();
-                });
-            });
-    }
-
-    void StartRequest() {
+    void BeginRequest() {
         FRequestStarted = true;
-        FRequestBytes = true;
-        FShared.connections.Busy(*FHandle);
         FDeadline = TClock::now() + RequestLimit;
     }
 
-    void TimedOut() {
-        if (FRequestBytes)
-            LogRequest({FPeer, "-", "-", 408, 0}); // as nginx logs a request cut by its limit
-        beast::get_lowest_layer(*FStream).close();
+    // A kept connection's next request runs on its time limit from its first byte on the
+    // wire, however slowly the TLS record around it comes. Until then the connection
+    // holds no read buffer, nor does OpenSSL.
+    void Read() {
+        if (!FRequestStarted && FTls->Pending())
+            StartRequest();
+        Limit(FDeadline, true);
+        if (FRequestStarted) {
+            ReadSome();
+            return;
+        }
+        ReleaseBuffer();
+        Await(TSocket::wait_read, &TSession::OnFirstBytes);
     }
 
-    void OnRead(beast::error_code error, size_t read) {
-        if (error == beast::error::timeout)
-            TimedOut();
-        if (error)
-            return; // the client left, or its time is up: the connection closes
-        FBuffer.commit(read);
-        FTimer.cancel(); // a whole record came: the read's own limit takes over
-        if (!FRequestStarted)
-            StartRequest();
+    void OnFirstBytes() {
+        StartRequest();
+        Read();
+    }
+
+    void StartRequest() {
+        FRequestBytes = true;
+        FShared.connections.Busy(*FHandle);
+        BeginRequest();
+    }
+
+    // Read through the event loop's own buffer: the connection's grows only by the bytes
+    // that came, and is given back while it waits.
+    void ReadSome() {
+        thread_local std::array<char, ReadSize> scratch;
+        const auto read = FTls->Read(scratch.data(), scratch.size());
+        if (read.status != TStatus::Done) {
+            ReleaseBuffer();
+            Retry(read.status, &TSession::ReadSome);
+            return;
+        }
+        FBuffer.commit(asio::buffer_copy(FBuffer.prepare(read.bytes),
+                                         asio::buffer(scratch.data(), read.bytes)));
         FRequestBytes = true;
         Parse();
     }
 
+    // An empty read buffer is given back, so that a waiting connection holds none.
+    void ReleaseBuffer() {
+        if (FBuffer.size() == 0)
+            FBuffer.shrink_to_fit();
+    }
+
+    // The parser is made once the request's first bytes are there: a connection that
+    // waits for them holds none.
     void Parse() {
+        if (!FParser && FBuffer.size() > 0) {
+            FParser = std::make_unique<http::request_parser<TDroppedBody>>();
+            FParser->header_limit(HeaderLimit);
+            FParser->body_limit(BodyLimit);
+            FParser->eager(true);
+        }
+        if (!FParser) {
+            Read();
+            return;
+        }
         while (!FParser->is_done() && FBuffer.size() > 0) {
             beast::error_code error;
             const size_t used = FParser->put(FBuffer.data(), error);
@@ -269,88 +351,101 @@ private:
     }
 
     void Continue() {
-        static constexpr std::string_view Interim = "HTTP/1.1 100 Continue\r\n\r\n";
         FContinued = true;
-        beast::get_lowest_layer(*FStream).expires_after(WriteLimit);
-        asio::async_write(*FStream, asio::buffer(Interim.data(), Interim.size()),
-                          [self = shared_from_this()](beast::error_code error, size_t) {
-                              if (!error)
-                                  self->Read();
-                          });
+        Send("HTTP/1.1 100 Continue\r\n\r\n", &TSession::Read);
     }
 
     void Answer() {
-        FTimer.cancel();
         const auto& request = FParser->get();
         std::optional<std::string_view> userVersion;
         if (const auto header = request.find("User-Version"); header != request.end())
             userVersion = Std(header->value());
-        FAnswers = FShared.answers.Get();
+        const auto answers = FShared.answers.Get();
         const auto answer = AnswerRequest(
-            {FPeer, Std(request.method_string()), Std(request.target()), userVersion}, *FAnswers);
-        FResponse = {};
-        FResponse.version(request.version());
-        FResponse.result(answer.status);
+            {FPeer, Std(request.method_string()), Std(request.target()), userVersion}, *answers);
+        http::response<http::span_body<const char>> response;
+        response.version(request.version());
+        response.result(answer.status);
         if (answer.status == 200) {
-            FResponse.set(http::field::content_type, AnswerContentType);
+            response.set(http::field::content_type, AnswerContentType);
             // The answer depends on this header; caches in between must keep one per value.
-            FResponse.set(http::field::vary, "User-Version");
+            response.set(http::field::vary, "User-Version");
         }
-        FResponse.body() = beast::span<const char>(answer.body.data(), answer.body.size());
-        FResponse.keep_alive(request.keep_alive());
-        FResponse.prepare_payload();
+        response.body() = beast::span<const char>(answer.body.data(), answer.body.size());
+        response.keep_alive(request.keep_alive());
+        response.prepare_payload();
         if (request.method() == http::verb::head)
-            FResponse.body() = {}; // the headers of GET's answer, Content-Length included
-        Write();
+            response.body() = {}; // the headers of GET's answer, Content-Length included
+        FKeepAlive = response.keep_alive();
+        Send(Serialized(response), &TSession::OnAnswered);
     }
 
     // A request the parser cannot read or that is too large: refused, and the connection
     // ends after it.
     void Refuse(http::status status) {
-        FTimer.cancel();
         LogRequest({FPeer, "-", "-", static_cast<int>(status), 0});
-        FResponse = {};
-        FResponse.result(status);
-        FResponse.keep_alive(false);
-        FResponse.prepare_payload();
-        Write();
+        http::response<http::span_body<const char>> response;
+        response.result(status);
+        response.keep_alive(false);
+        response.prepare_payload();
+        FKeepAlive = false;
+        Send(Serialized(response), &TSession::OnAnswered);
     }
 
-    void Write() {
-        beast::get_lowest_layer(*FStream).expires_after(WriteLimit);
-        http::async_write(*FStream, FResponse,
-                          [self = shared_from_this()](beast::error_code error, size_t) {
-                              self->OnWritten(error);
-                          });
+    // Writes `bytes`, then goes on with `next`.
+    void Send(std::string bytes, TStep next) {
+        FOut = std::move(bytes);
+        FAfterSent = next;
+        Limit(TClock::now() + WriteLimit, false);
+        WriteSome();
     }
 
-    void OnWritten(beast::error_code error) {
-        FAnswers.reset();
-        if (error)
+    void WriteSome() {
+        const auto status = FTls->Write(FOut.data(), FOut.size());
+        if (status != TStatus::Done) {
+            Retry(status, &TSession::WriteSome);
             return;
-        if (FResponse.keep_alive()) {
+        }
+        std::string().swap(FOut);
+        (this->*FAfterSent)();
+    }
+
+    void OnAnswered() {
+        if (FKeepAlive) {
             NextRequest(true);
             return;
         }
-        beast::get_lowest_layer(*FStream).expires_after(HandshakeLimit);
-        FStream->async_shutdown([self = shared_from_this()](beast::error_code) {});
+        Limit(TClock::now() + HandshakeLimit, false);
+        ShutDown();
     }
 
-    tcp::socket FSocket; // until the handshake begins
-    asio::steady_timer FTimer;
-    std::shared_ptr<asio::ssl::context> FTls; // what FStream was made with
-    std::optional<beast::ssl_stream<beast::tcp_stream>> FStream;
+    void ShutDown() {
+        const auto status = FTls->Shutdown();
+        if (status == TStatus::Done)
+            Close();
+        else
+            Retry(status, &TSession::ShutDown);
+    }
+
+    TSocket FSocket;
+    TTimer FTimer;
     TShared& FShared;
+    const size_t FLoop;                 // the event loop's, in TLoopChoice
+    std::optional<TTlsConnection> FTls; // once the client has sent its first bytes
     std::string FPeer;
     std::optional<TOpenConnections::THandle> FHandle;
     beast::flat_buffer FBuffer;
-    std::optional<http::request_parser<TDroppedBody>> FParser;
+    std::unique_ptr<http::request_parser<TDroppedBody>> FParser; // while a request is read
     bool FRequestStarted = false;
     bool FRequestBytes = false; // the request has sent some
     bool FContinued = false;    // "100 Continue" sent
+    TClock::time_point FLimit;  // when the connection closes unless it moves on
+    bool FRequestLimit = false; // FLimit is the request's
+    bool FTimerWaits = false;   // FTimer has a wait, which ends no later than FLimit
+    bool FKeepAlive = false;    // after the answer being sent
     TClock::time_point FDeadline;
-    std::shared_ptr<const TServedAnswers> FAnswers; // what FResponse's body points into
-    http::response<http::span_body<const char>> FResponse;
+    std::string FOut; // what is being sent
+    TStep FAfterSent = nullptr;
 };
 
 tcp::endpoint ListeningEndpoint(asio::io_context& context, const TListenerSettings& settings) {
@@ -368,8 +463,9 @@ tcp::endpoint ListeningEndpoint(asio::io_context& context, const TListenerSettin
 
 struct THttpsListener::TImpl {
     TImpl(const TListenerSettings& settings, TTlsContext tls, const TAnswerHolder& answers)
-        : tls(std::move(tls)),
-          connections(settings.maxConnections), shared{this->tls, answers, connections} {
+        : tls(std::move(tls)), connections(settings.maxConnections),
+          loopChoice(std::max(settings.threads, 1u)), shared{this->tls, answers, connections,
+                                                             loopChoice} {
         for (unsigned i = 0; i < std::max(settings.threads, 1u); ++i) {
             loops.push_back(std::make_unique<asio::io_context>(1));
             busy.push_back(asio::make_work_guard(*loops.back())); // until Stop
@@ -391,8 +487,8 @@ struct THttpsListener::TImpl {
     }
 
     void Accept() {
-        auto& loop = *loops[next++ % loops.size()];
-        acceptor->async_accept(loop, [this](beast::error_code error, tcp::socket socket) {
+        const size_t loop = loopChoice.Next();
+        acceptor->async_accept(*loops[loop], [this, loop](beast::error_code error, TSocket socket) {
             if (error == asio::error::operation_aborted)
                 return;
             if (error) {
@@ -404,20 +500,23 @@ struct THttpsListener::TImpl {
                 });
                 return;
             }
-            std::make_shared<TSession>(std::move(socket), shared)->Start();
+            // All of a connection runs on its own loop, its start too: a close asked for at
+            // once (see TOpenConnections) must not meet it half done.
+            asio::post(*loops[loop], [session = std::make_shared<TSession>(
+                                          std::move(socket), loop, shared)] { session->Start(); });
             Accept();
         });
     }
 
     TCurrentTls tls;
     TOpenConnections connections;
+    TLoopChoice loopChoice;
     TShared shared;
     // Declared after what the sessions use: they end with their loops.
     std::vector<std::unique_ptr<asio::io_context>> loops;
     std::vector<asio::executor_work_guard<asio::io_context::executor_type>> busy;
     std::optional<tcp::acceptor> acceptor;
     std::optional<asio::steady_timer> pause;
-    size_t next = 0;
 };
 
 THttpsListener::THttpsListener(const TListenerSettings& settings, TTlsContext tls,

@@ -116,7 +116,7 @@ TEST(RequestBoundsTest, EndsAndLogsRequestsAtTheirTimeLimit) {
     ASSERT_GT(kept.ReceiveSome(answer, sizeof answer), 0);
     server.NextLogLine();
     // The header of a TLS record of 100 bytes, then a byte a second of it.
-    ASSERT_TRUE(kept.SendRaw("\x17\x03\x03\x00\x64"));
+    ASSERT_TRUE(kept.SendRaw(std::string("\x17\x03\x03\x00\x64", 5)));
     const auto started = std::chrono::steady_clock::now();
     std::atomic<bool> closed = false;
     std::thread trickle([&] {

@@ -1,7 +1,15 @@
 #include "server_process.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int LogPipeSize = 1024 * 1024; // the most an unprivileged process may ask for
+
+} // namespace
 
 void EndWithTheTest(QProcess& process, std::function<void()> inChild) {
     process.setChildProcessModifier([inChild = std::move(inChild)] {
@@ -12,7 +20,13 @@ void EndWithTheTest(QProcess& process, std::function<void()> inChild) {
 }
 
 TServerProcess::TServerProcess(const QStringList& arguments, std::function<void()> inChild) {
-    EndWithTheTest(FProcess, std::move(inChild));
+    EndWithTheTest(FProcess, [inChild = std::move(inChild)] {
+        // The log is read only when a test asks for a line: room for what a flood of refused
+        // requests writes meanwhile, which a full pipe would hold the server up on.
+        fcntl(STDOUT_FILENO, F_SETPIPE_SZ, LogPipeSize);
+        if (inChild)
+            inChild();
+    });
     FProcess.start(VEILGATE_SERVER_PROGRAM, arguments);
     FProcess.waitForStarted();
 }
