@@ -23,8 +23,8 @@ RequestExecutionLevel admin
 !define PRODUCT "베일게이트"
 !define GUIDE "사용 안내"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Veilgate"
-; Qt 6 calls functions that Windows has only since Windows 10 version 1607.
-!define MINIMUM_BUILD 14393
+; Qt 6.8 supports Windows 10 from version 1809 on.
+!define MINIMUM_BUILD 17763
 ; How long a running program may take to switch off and end.
 !define CLOSE_WAIT_MS 30000
 
@@ -150,7 +150,7 @@ Function .onInit
     ${If} $1 < 10
     ${OrIf} $2 < ${MINIMUM_BUILD}
         MessageBox MB_OK|MB_ICONSTOP \
-            "${PRODUCT}는 64비트 Windows 10(버전 1607) 이상이 필요합니다. 이 Windows에는 설치할 수 없습니다." \
+            "${PRODUCT}는 64비트 Windows 10(버전 1809) 이상이 필요합니다. 이 Windows에는 설치할 수 없습니다." \
             /SD IDOK
         SetErrorLevel 3
         Quit
