@@ -59,10 +59,14 @@ int main(int, char** argv) {
     // built; the window's creation collects it.
     SendGetHTTPEarly(InitAnswerAddresses(VeilgateServerURL));
 
-    // The program reads no command line of its own and hands none to Qt either.
-    int argumentCount = 1;
-    char* arguments[] = {argv[0], nullptr};
-    QApplication application(argumentCount, arguments);
+    // The program reads no command line of its own and hands Qt only its platform's options.
+    std::vector<std::string> platformArguments = QtPlatformArguments();
+    std::vector<char*> arguments{argv[0]};
+    for (auto& argument : platformArguments)
+        arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    int argumentCount = static_cast<int>(arguments.size()) - 1;
+    QApplication application(argumentCount, arguments.data());
     WatchQuitRequests(application);
     TrySetStyle(QStringLiteral("Tablet Light"));
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 // The program runs with administrator rights: what it loads comes from its own folder and the
 // system's, never from a place the environment or another user chooses.
 
@@ -10,3 +13,8 @@ void LimitLibrarySearch();
 // Removes the environment variables through which Qt would choose its plugins, platform, style,
 // fonts or OpenGL library. Comes before the application object.
 void DropQtLoadingVariables();
+
+// The platform's options the program hands Qt, one argument each after the program's name
+// (Qt takes no platform from the environment here): on Windows the GDI font engine, whose
+// metrics the notice's layout has always had; Qt 6.8 would choose DirectWrite.
+std::vector<std::string> QtPlatformArguments();

@@ -7,3 +7,7 @@ void LimitLibrarySearch() {
     // program's folder, Windows' own libraries from the system folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
+
+std::vector<std::string> QtPlatformArguments() {
+    return {"-platform", "windows:fontengine=gdi"};
+}
