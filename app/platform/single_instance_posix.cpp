@@ -1,3 +1,5 @@
+#include "platform/single_instance_posix.h"
+
 #include "platform/single_instance.h"
 
 #include <QCoreApplication>
@@ -22,6 +24,7 @@
 namespace {
 
 int ListeningSocket = -1;
+constexpr char LockName[] = "/veilgate.lock";
 
 // A real folder (no link) of the effective user's that no one else may enter or change.
 bool IsPrivateFolder(const std::string& folder) {
@@ -40,12 +43,18 @@ std::string OwnFolder() {
 }
 
 // The session's runtime folder when it is the effective user's own and private, else the
-// user's own folder, made private here; empty when that one has been taken by someone else.
-std::string RuntimeFolder() {
+// user's own folder, which may not exist yet.
+std::string InstanceFolder() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
         runtime && *runtime == '/' && IsPrivateFolder(runtime))
         return runtime;
-    const std::string folder = OwnFolder();
+    return OwnFolder();
+}
+
+// The instance folder, the user's own made private here; empty when that one has been taken by
+// someone else.
+std::string RuntimeFolder() {
+    const std::string folder = InstanceFolder();
     mkdir(folder.c_str(), 0700);
     return IsPrivateFolder(folder) ? folder : std::string();
 }
@@ -84,12 +93,16 @@ void AskFirstInstance(const sockaddr_un& address) {
 
 } // namespace
 
+std::string SingleInstanceLockPath() {
+    return InstanceFolder() + LockName;
+}
+
 bool ClaimSingleInstance() {
     const std::string folder = RuntimeFolder();
     sockaddr_un address;
     if (folder.empty() || !SocketAddress(folder + "/veilgate.socket", address))
         return true;
-    const std::string lockPath = folder + "/veilgate.lock";
+    const std::string lockPath = folder + LockName;
     const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (lock < 0)
         return true;
