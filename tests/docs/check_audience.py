@@ -5,7 +5,7 @@ matters belong in docs/builders.md and docs/developers.md."""
 import re
 import sys
 
-from documents import windows_users_documents
+from documents import report, windows_users_documents
 
 FOREIGN = [
     (re.compile(r"(?<![\w/.-])scripts/[\w.-]+"), "a command of the repository"),
@@ -24,10 +24,7 @@ def faults_in(document):
 
 
 def main(root):
-    faults = [f for d in windows_users_documents(root) for f in faults_in(d)]
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
+    return report(f for d in windows_users_documents(root) for f in faults_in(d))
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@ import pathlib
 import re
 import sys
 
-from documents import documents
+from documents import documents, report
 
 SCRIPT = re.compile(r"(?<![\w/.-])scripts/([\w.-]+)((?:[ \t]+(?:\\\n[ \t]*)?[^\s`|;)]+)*)")
 SERVER = re.compile(r"veilgate-server((?:[ \t]+[^\s`|;)]+)*)")
@@ -49,10 +49,7 @@ def main(root):
     root = pathlib.Path(root)
     server_options = accepted_options((root / "server" / "main.cpp").read_text(encoding="utf-8"))
     programs = built_programs(root)
-    faults = [f for d in documents(root) for f in faults_in(d, root, programs, server_options)]
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
+    return report(f for d in documents(root) for f in faults_in(d, root, programs, server_options))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ import re
 import sys
 import urllib.parse
 
-from documents import documents
+from documents import documents, report
 
 LINK = re.compile(r"!?\[[^\]]*\]\(([^)\s]+)\)")
 HEADING = re.compile(r"^#{1,6} (.+)$", re.M)
@@ -42,10 +42,7 @@ def broken_links(document):
 
 
 def main(root):
-    faults = [fault for document in documents(root) for fault in broken_links(document)]
-    for fault in faults:
-        print(fault)
-    return 1 if faults else 0
+    return report(fault for document in documents(root) for fault in broken_links(document))
 
 
 if __name__ == "__main__":
