@@ -112,8 +112,8 @@ void BecomeUser(const TSessionUser& user) {
 }
 
 // Runs `opener` in a grandchild that nobody waits for, so that a browser the opener waits on
-// leaves no zombie and holds nothing up here.
-void StartDetached(const std::string& opener, const std::string& address,
+// leaves no zombie and holds nothing up here. False when not even the child could be made.
+bool StartDetached(const std::string& opener, const std::string& address,
                    const TSessionUser* user) {
     std::vector<char*> environment;
     if (user) {
@@ -125,7 +125,7 @@ void StartDetached(const std::string& opener, const std::string& address,
                                const_cast<char*>(address.c_str()), nullptr};
     const pid_t child = fork();
     if (child < 0)
-        return;
+        return false;
     if (child == 0) {
         if (fork() != 0)
             _exit(0);
@@ -138,16 +138,18 @@ void StartDetached(const std::string& opener, const std::string& address,
     }
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
+    return true;
 }
 
 } // namespace
 
-void OpenAsSessionUser(const std::string& opener, const std::string& address) {
-    const std::optional<uid_t> elevating = geteuid() == 0 ? ElevatingUser() : std::nullopt;
-    if (!elevating || *elevating == 0) {
-        StartDetached(opener, address, nullptr);
-        return;
-    }
-    if (const auto user = SessionUserOf(*elevating))
-        StartDetached(opener, address, &*user);
+bool OpenAsSessionUser(const std::string& opener, const std::string& address) {
+    if (geteuid() != 0)
+        return StartDetached(opener, address, nullptr);
+    // Root is nobody's desktop user here: without the user who asked for root, nothing opens.
+    const std::optional<uid_t> elevating = ElevatingUser();
+    if (!elevating || *elevating == 0)
+        return false;
+    const auto user = SessionUserOf(*elevating);
+    return user && StartDetached(opener, address, &*user);
 }

@@ -131,7 +131,7 @@ TEST_P(ThroughElevation, OpensAsTheUserWithThatUsersSession) {
     sigemptyset(&programs);
     sigaddset(&programs, SIGUSR1);
     sigprocmask(SIG_BLOCK, &programs, nullptr);
-    OpenAsSessionUser(Opener(), Address);
+    EXPECT_TRUE(OpenAsSessionUser(Opener(), Address));
     sigprocmask(SIG_UNBLOCK, &programs, nullptr);
     const std::vector<std::string> report = AwaitReport();
     ASSERT_FALSE(report.empty()) << "the opener did not run";
@@ -166,28 +166,21 @@ INSTANTIATE_TEST_SUITE_P(
         ElevationCase{"pkexec", {{"PKEXEC_UID", "4243"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OpenAsSessionUserTest, OpensNothingForANumberNoUserHas) {
+// As root, a browser of anyone but the user who asked for root would carry root's rights.
+TEST_F(OpenAsSessionUserTest, OpensNothingWithoutAUserWhoAskedForRoot) {
     const fs::path refused = Work / "refused-opener";
-    for (const char* number : {"4299", "4243 ", "4243;0", "-1", "0x10a3"})
+    EXPECT_FALSE(OpenAsSessionUser(refused, Address)) << "root logged in, or su";
+    for (const char* number : {"0", "4299", "4243 ", "4243;0", "-1", "0x10a3"})
         for (const char* name : {"SUDO_UID", "PKEXEC_UID"}) {
             setenv(name, number, 1);
-            OpenAsSessionUser(refused, Address);
+            EXPECT_FALSE(OpenAsSessionUser(refused, Address)) << name << "=" << number;
             unsetenv(name);
         }
     // Then one that runs, started after them: by its report, theirs would have come.
     setenv("PKEXEC_UID", "4243", 1);
-    OpenAsSessionUser(Opener(), Address);
+    EXPECT_TRUE(OpenAsSessionUser(Opener(), Address));
     ASSERT_FALSE(AwaitReport().empty());
     EXPECT_FALSE(fs::exists(refused.string() + ".report"));
-}
-
-TEST_F(OpenAsSessionUserTest, RootLoggedInOpensAsItselfWithItsEnvironment) {
-    OpenAsSessionUser(Opener(), Address);
-    const std::vector<std::string> report = AwaitReport();
-    ASSERT_FALSE(report.empty());
-    EXPECT_TRUE(Has(report, "uid=0"));
-    EXPECT_TRUE(Has(report, std::string("arg=") + Address));
-    EXPECT_TRUE(Has(report, "env=XDG_RUNTIME_DIR=/run/user/0"));
 }
 
 } // namespace
