@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -30,6 +31,7 @@ struct TSessionUser {
     uid_t uid = 0;
     gid_t gid = 0;
     std::vector<gid_t> groups;
+    std::string home;
     std::vector<std::string> environment;
 };
 
@@ -94,7 +96,7 @@ std::optional<TSessionUser> SessionUserOf(uid_t uid) {
     if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
         return std::nullopt;
     return TSessionUser{entry.pw_uid, entry.pw_gid, GroupsOf(entry.pw_name, entry.pw_gid),
-                        SessionEnvironment(entry)};
+                        entry.pw_dir, SessionEnvironment(entry)};
 }
 
 // In the forked child: a session of its own, with the signals a new program expects, so that
@@ -104,10 +106,23 @@ void DetachFromProgram() {
     norr::RestoreDefaultSignals();
 }
 
-// In the forked child: becomes the user for good, or ends. Only system calls from here on.
+// In the forked child: becomes the user for good, or ends. Only system calls from here on. Root's
+// standard streams (a root-only log, a terminal) and its working folder are no business of the
+// user's programs: they get /dev/null and the user's home, or the root folder when the user
+// cannot enter that.
 void BecomeUser(const TSessionUser& user) {
     if (setgroups(user.groups.size(), user.groups.data()) != 0 || setgid(user.gid) != 0 ||
         setuid(user.uid) != 0)
+        _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0)
+        _exit(127);
+    for (int stream = 0; stream <= 2; ++stream)
+        if (dup2(null, stream) < 0)
+            _exit(127);
+    if (null > 2)
+        close(null);
+    if (chdir(user.home.c_str()) != 0 && chdir("/") != 0)
         _exit(127);
 }
 
