@@ -1,16 +1,17 @@
 // The routes by which an address reaches the shell, with a URL scheme of the test's own whose
 // handler records what it was given.
+#include "process_list_win32.h"
 #include "startup/system_seams.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
-#include <tlhelp32.h>
 
 namespace {
 
@@ -61,18 +62,12 @@ std::string ThisProcess() {
     return std::to_string(GetCurrentProcessId());
 }
 
+// Also when the process list cannot be had: the test then stays away.
 bool ExplorerRuns() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return true;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    bool found = false;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found;
-         more = Process32NextW(snapshot, &entry))
-        found = _wcsicmp(entry.szExeFile, L"explorer.exe") == 0;
-    CloseHandle(snapshot);
-    return found;
+    const auto processes = ProcessList();
+    return !processes || std::any_of(processes->begin(), processes->end(), [](const auto& entry) {
+        return _wcsicmp(entry.szExeFile, L"explorer.exe") == 0;
+    });
 }
 
 // Where a desktop runs (Wine's explorer is one), its shell opens the address: the browser is
