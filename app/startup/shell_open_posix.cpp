@@ -161,7 +161,8 @@ bool StartDetached(const std::string& opener, const std::string& address,
 bool OpenAsSessionUser(const std::string& opener, const std::string& address) {
     if (geteuid() != 0)
         return StartDetached(opener, address, nullptr);
-    // Root is nobody's desktop user here: without the user who asked for root, nothing opens.
+    // Started as root, the browser would have root's rights: without the user who asked for root,
+    // nothing opens.
     const std::optional<uid_t> elevating = ElevatingUser();
     if (!elevating || *elevating == 0)
         return false;
