@@ -30,7 +30,7 @@ std::unique_ptr<QWidget> VeilgateWindow(const char* serverURL, const char* caFil
     services.MTUPass = [](int32_t) {};
     services.PostToUI = PostToUIThread;
     services.ServerURL = QString::fromUtf8(serverURL).toStdU16String();
-    services.OpenAddress = [](const std::u16string&) {};
+    services.OpenAddress = [](const std::u16string&) { return true; };
     services.EndProcess = [](int) {};
     return std::make_unique<TFrmVeilgate>(std::move(services));
 }

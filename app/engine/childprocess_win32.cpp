@@ -252,9 +252,11 @@ TChildProcess::TChildProcess(std::u16string_view program, std::u16string_view co
     const std::wstring application(program.begin(), program.end());
     std::wstring line(commandLine.begin(), commandLine.end());
     PROCESS_INFORMATION started{};
-    // Suspended until it is in the job, so that not even its first instant is outside it.
+    // Suspended until it is in the job, so that not even its first instant is outside it. A
+    // console without a window: a hidden console's window would be handed to Windows Terminal
+    // where that is the default terminal, which shows it, and closing it ends the engine.
     if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                        CREATE_NEW_CONSOLE | CREATE_SUSPENDED | NORMAL_PRIORITY_CLASS |
+                        CREATE_NO_WINDOW | CREATE_SUSPENDED | NORMAL_PRIORITY_CLASS |
                             EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
                         nullptr, nullptr, &startup.StartupInfo, &started))
         Fail(ELaunchError::TStage::Process);

@@ -26,6 +26,14 @@ const QString LayoutCaption = QStringLiteral("베일게이트");
 const QString PreparingNotice =
     QStringLiteral("<BR><BR><ALIGN CENTER><FONT COLOR=\"clBLUE\">준비중...</FONT></ALIGN>");
 
+// %1: the address.
+const QString AddressNotOpenedText = QStringLiteral(
+    "주소를 열 수 없습니다.\n\n"
+    "베일게이트는 관리자 권한으로 실행되므로, 브라우저가 같은 권한을 갖지 않도록 주소를 바탕 화면 "
+    "사용자의 권한으로만 엽니다. 지금은 바탕 화면 사용자의 셸에 연결할 수 없습니다.\n\n"
+    "아래 주소를 브라우저에서 직접 열어 주세요.\n"
+    "%1");
+
 // The runner's own error box stands alone, captioned with the executable's file name.
 void ShowRunnerError(const std::u16string& text) {
     TMessageBox box;
@@ -136,9 +144,7 @@ void TFrmVeilgate::CreateStartPage() {
     // Links open as the update address does, through the program's one way to the shell.
     if (FServices.OpenAddress)
         FrmStart->LabelContent->setLinkOpener(
-            [open = FServices.OpenAddress](const QString& target) {
-                open(target.toStdU16String());
-            });
+            [this](const QString& target) { OpenAddress(target.toStdU16String()); });
     FrmStart->show();
 }
 
@@ -158,7 +164,7 @@ void TFrmVeilgate::LoadServerInfo() {
                 box.DefaultAnswer = TBoxAnswer::Yes;
                 return ShowMessageBox(box) == TBoxAnswer::Yes;
             },
-        .openAddress = FServices.OpenAddress,
+        .openAddress = [this](const std::u16string& address) { OpenAddress(address); },
         .exitProcess = FServices.EndProcess,
     };
     const TServerInfoTarget target{
@@ -171,6 +177,18 @@ void TFrmVeilgate::LoadServerInfo() {
         .setMTU = [this](int32_t mtu) { SetMTUSize(mtu); },
     };
     ::LoadServerInfo(FServices.ServerURL, seams, target);
+}
+
+// The program runs as administrator (root): where the desktop user's shell cannot be reached,
+// nothing opens with those rights, and the user learns why and which address to open.
+void TFrmVeilgate::OpenAddress(const std::u16string& address) {
+    if (FServices.OpenAddress(address))
+        return;
+    TMessageBox box;
+    box.Caption = QGuiApplication::applicationDisplayName();
+    box.Text = AddressNotOpenedText.arg(QString::fromStdU16String(address));
+    box.Icon = TBoxIcon::Warning;
+    ShowMessageBox(box);
 }
 
 void TFrmVeilgate::SetGoodByeDPI_Option(std::u16string option) {

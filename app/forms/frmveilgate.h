@@ -25,8 +25,9 @@ struct TVeilgateServices {
     // The configuration servers' base addresses, separated by blanks, in order of preference;
     // the start-up exchange asks them for "/api.init.php".
     std::u16string ServerURL;
-    // Hands an accepted update's address to the system shell.
-    std::function<void(const std::u16string& address)> OpenAddress;
+    // Hands an address (an accepted update's, a notice link's) to the desktop user's shell;
+    // false when that cannot be reached and nothing was opened.
+    std::function<bool(const std::u16string& address)> OpenAddress;
     // Ends the process at once after an accepted update.
     std::function<void(int exitCode)> EndProcess;
 };
@@ -77,6 +78,7 @@ private:
     void FormCreate();
     void CreateStartPage();
     void LoadServerInfo();
+    void OpenAddress(const std::u16string& address);
     void RunEnded(bool stopAsked);
 
     TVeilgateServices FServices;

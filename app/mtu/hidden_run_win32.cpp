@@ -1,31 +1,31 @@
-// Windows: the program through the shell with its window hidden, awaited without a limit.
+// Windows: the program started directly with a console that has no window, awaited without a
+// limit.
 #include "mtu/hidden_run.h"
 
 #include <windows.h>
 
-#include <shellapi.h>
 #include <string>
 
 void RunHiddenAndWait(std::u16string_view program, std::u16string_view parameters) noexcept {
-    // With no file the shell would open a folder window instead.
-    if (program.empty())
-        return;
     try {
-        const std::wstring file(program.begin(), program.end());
-        const std::wstring arguments(parameters.begin(), parameters.end());
-        SHELLEXECUTEINFOW request{};
-        request.cbSize = sizeof request;
-        request.fMask = SEE_MASK_NOCLOSEPROCESS;
-        request.lpVerb = L"Open";
-        request.lpFile = file.c_str();
-        request.lpParameters = arguments.c_str();
-        request.nShow = SW_HIDE;
-        if (!ShellExecuteExW(&request))
+        const std::wstring application(program.begin(), program.end());
+        // The program's name as the first token, quoted, so that the parameters read as they
+        // would after it in any command line.
+        std::wstring line = L"\"" + application + L"\" ";
+        line.append(parameters.begin(), parameters.end());
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = SW_HIDE;
+        PROCESS_INFORMATION started{};
+        // No console window: a hidden console's window would be handed to Windows Terminal where
+        // that is the default terminal, which shows it. Nothing of ours is inherited.
+        if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE,
+                            CREATE_NO_WINDOW, nullptr, nullptr, &startup, &started))
             return;
-        if (request.hProcess != nullptr) {
-            WaitForSingleObject(request.hProcess, INFINITE);
-            CloseHandle(request.hProcess);
-        }
+        CloseHandle(started.hThread);
+        WaitForSingleObject(started.hProcess, INFINITE);
+        CloseHandle(started.hProcess);
     } catch (...) {
         // Reports nothing, like a program that cannot start.
     }

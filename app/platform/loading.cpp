@@ -15,6 +15,7 @@ void DropQtLoadingVariables() {
         "QT_QPA_FONTDIR",
         "QT_STYLE_OVERRIDE",
         "QT_IM_MODULE",
+        "QT_IM_MODULES",
         "QT_OPENGL",
         "QT_OPENGL_DLL",
         "QT_XCB_GL_INTEGRATION",
@@ -22,6 +23,7 @@ void DropQtLoadingVariables() {
         "QT_WAYLAND_CLIENT_BUFFER_INTEGRATION",
         "QT_WAYLAND_DECORATION",
         "QT_DEBUG_PLUGINS",
+        "QT_LOAD_TESTABILITY", // loads a library named qttestability wherever the loader finds one
     };
     for (const char* variable : Variables)
         qunsetenv(variable);

@@ -11,7 +11,8 @@
 void LimitLibrarySearch();
 
 // Removes the environment variables through which Qt would choose its plugins, platform, style,
-// fonts or OpenGL library. Comes before the application object.
+// fonts, input method or OpenGL library, or load a library of its own. Comes before the
+// application object.
 void DropQtLoadingVariables();
 
 // The platform's options the program hands Qt, one argument each after the program's name

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
@@ -30,6 +31,7 @@ struct TSessionUser {
     uid_t uid = 0;
     gid_t gid = 0;
     std::vector<gid_t> groups;
+    std::string home;
     std::vector<std::string> environment;
 };
 
@@ -94,7 +96,7 @@ std::optional<TSessionUser> SessionUserOf(uid_t uid) {
     if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
         return std::nullopt;
     return TSessionUser{entry.pw_uid, entry.pw_gid, GroupsOf(entry.pw_name, entry.pw_gid),
-                        SessionEnvironment(entry)};
+                        entry.pw_dir, SessionEnvironment(entry)};
 }
 
 // In the forked child: a session of its own, with the signals a new program expects, so that
@@ -104,16 +106,29 @@ void DetachFromProgram() {
     norr::RestoreDefaultSignals();
 }
 
-// In the forked child: becomes the user for good, or ends. Only system calls from here on.
+// In the forked child: becomes the user for good, or ends. Only system calls from here on. Root's
+// standard streams (a root-only log, a terminal) and its working folder are no business of the
+// user's programs: they get /dev/null and the user's home, or the root folder when the user
+// cannot enter that.
 void BecomeUser(const TSessionUser& user) {
     if (setgroups(user.groups.size(), user.groups.data()) != 0 || setgid(user.gid) != 0 ||
         setuid(user.uid) != 0)
         _exit(127);
+    const int null = open("/dev/null", O_RDWR);
+    if (null < 0)
+        _exit(127);
+    for (int stream = 0; stream <= 2; ++stream)
+        if (dup2(null, stream) < 0)
+            _exit(127);
+    if (null > 2)
+        close(null);
+    if (chdir(user.home.c_str()) != 0 && chdir("/") != 0)
+        _exit(127);
 }
 
 // Runs `opener` in a grandchild that nobody waits for, so that a browser the opener waits on
-// leaves no zombie and holds nothing up here.
-void StartDetached(const std::string& opener, const std::string& address,
+// leaves no zombie and holds nothing up here. False when not even the child could be made.
+bool StartDetached(const std::string& opener, const std::string& address,
                    const TSessionUser* user) {
     std::vector<char*> environment;
     if (user) {
@@ -125,7 +140,7 @@ void StartDetached(const std::string& opener, const std::string& address,
                                const_cast<char*>(address.c_str()), nullptr};
     const pid_t child = fork();
     if (child < 0)
-        return;
+        return false;
     if (child == 0) {
         if (fork() != 0)
             _exit(0);
@@ -138,16 +153,19 @@ void StartDetached(const std::string& opener, const std::string& address,
     }
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
+    return true;
 }
 
 } // namespace
 
-void OpenAsSessionUser(const std::string& opener, const std::string& address) {
-    const std::optional<uid_t> elevating = geteuid() == 0 ? ElevatingUser() : std::nullopt;
-    if (!elevating || *elevating == 0) {
-        StartDetached(opener, address, nullptr);
-        return;
-    }
-    if (const auto user = SessionUserOf(*elevating))
-        StartDetached(opener, address, &*user);
+bool OpenAsSessionUser(const std::string& opener, const std::string& address) {
+    if (geteuid() != 0)
+        return StartDetached(opener, address, nullptr);
+    // Started as root, the browser would have root's rights: without the user who asked for root,
+    // nothing opens.
+    const std::optional<uid_t> elevating = ElevatingUser();
+    if (!elevating || *elevating == 0)
+        return false;
+    const auto user = SessionUserOf(*elevating);
+    return user && StartDetached(opener, address, &*user);
 }

@@ -9,9 +9,11 @@
 inline constexpr char XdgOpenPath[] = "/usr/bin/xdg-open";
 
 // Starts `opener` with `address` as its one argument, through no shell, and does not wait for
-// it. When root was reached through sudo (SUDO_UID) or pkexec (PKEXEC_UID), the opener runs as
-// that user, as the password database has the number: its groups, home and login names, its
-// runtime folder and session bus, and the display this process was given. Without those
-// variables (root logged in, or an ordinary user) it runs as this process, with its
-// environment. A number the database does not know opens nothing.
-void OpenAsSessionUser(const std::string& opener, const std::string& address);
+// it. As root the opener runs only as the user who reached root through sudo (SUDO_UID) or
+// pkexec (PKEXEC_UID), as the password database has the number: its groups, home and login
+// names, its runtime folder and session bus, and the display this process was given; its
+// standard streams on /dev/null and its working folder that user's home. A process that is
+// not root starts it as itself, with its environment. False when nothing was started: as root
+// without such a user (root logged in, su, a number the database does not know, or root
+// itself), since the browser would then get root's rights.
+bool OpenAsSessionUser(const std::string& opener, const std::string& address);

@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <exdisp.h>
-#include <shellapi.h>
 #include <shldisp.h>
 #include <shlguid.h>
 #include <shlobj.h>
@@ -65,10 +64,4 @@ bool OpenThroughDesktopShell(const std::u16string& address) {
         shell->ShellExecute(file, none.Value(), none.Value(), operation.Value(), show.Value());
     SysFreeString(file);
     return SUCCEEDED(result);
-}
-
-void OpenFromThisProcess(const std::u16string& address) {
-    // Shown normally, no parameters and no working folder; the result is not examined.
-    ShellExecuteW(nullptr, L"open", reinterpret_cast<const wchar_t*>(address.c_str()), nullptr,
-                  nullptr, SW_SHOWNORMAL);
 }

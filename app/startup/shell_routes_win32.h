@@ -2,11 +2,6 @@
 
 #include <string>
 
-// The two ways an address reaches the shell on Windows.
-
 // Asks the desktop's own shell (the one behind the desktop window, running as the user) to open
 // the address with "open", shown normally. False when there is no such shell or it refused.
 bool OpenThroughDesktopShell(const std::u16string& address);
-
-// Opens the address from this process, with its rights.
-void OpenFromThisProcess(const std::u16string& address);

@@ -5,10 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-TShellRoute OpenWithShell(const std::u16string& address) {
-    // The program runs as root: the browser must run as the user who asked for root.
-    OpenAsSessionUser(XdgOpenPath, QString::fromStdU16String(address).toStdString());
-    return TShellRoute::ThisProcess;
+bool OpenWithShell(const std::u16string& address) {
+    return OpenAsSessionUser(XdgOpenPath, QString::fromStdU16String(address).toStdString());
 }
 
 void EndProcessAtOnce(int exitCode) {

@@ -3,11 +3,8 @@
 
 #include <windows.h>
 
-TShellRoute OpenWithShell(const std::u16string& address) {
-    if (OpenThroughDesktopShell(address))
-        return TShellRoute::DesktopShell;
-    OpenFromThisProcess(address);
-    return TShellRoute::ThisProcess;
+bool OpenWithShell(const std::u16string& address) {
+    return OpenThroughDesktopShell(address);
 }
 
 void EndProcessAtOnce(int exitCode) {

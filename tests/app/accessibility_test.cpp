@@ -32,7 +32,10 @@ TEST_F(WindowTest, WindowIsAWindowNamedByItsCaptionAndTheLogoHasAName) {
 TEST_F(WindowTest, NoticeReadsItsVisibleTextInOrderWithItsLinksAsLinks) {
     std::vector<std::u16string> opened;
     CreateWindow([&](TVeilgateServices& services) {
-        services.OpenAddress = [&](const std::u16string& address) { opened.push_back(address); };
+        services.OpenAddress = [&](const std::u16string& address) {
+            opened.push_back(address);
+            return true;
+        };
     });
     THTLabel* notice = FrmStart->LabelContent;
     notice->setText(QStringLiteral(

@@ -1,26 +1,17 @@
 // Stands in for a browser in tests: appends the address it was started with and the id of the
 // process that started it ("<address> <parent id>") to "<its own path>.opened".
-#include <windows.h>
+#include "process_list_win32.h"
 
 #include <cstdio>
 #include <cwchar>
-#include <tlhelp32.h>
 
 namespace {
 
 DWORD ParentProcessId() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return 0;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    DWORD parent = 0;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry))
+    for (const PROCESSENTRY32W& entry : ProcessList().value_or(std::vector<PROCESSENTRY32W>()))
         if (entry.th32ProcessID == GetCurrentProcessId())
-            parent = entry.th32ParentProcessID;
-    CloseHandle(snapshot);
-    return parent;
+            return entry.th32ParentProcessID;
+    return 0;
 }
 
 } // namespace

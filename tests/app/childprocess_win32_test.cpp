@@ -23,6 +23,7 @@ namespace {
 struct TEngineReport {
     DWORD Pid = 0;
     std::string ShowWindow;
+    std::string ConsoleWindow;
     DWORD Descendant = 0;
     std::vector<std::string> Arguments;
 };
@@ -70,7 +71,8 @@ private:
         std::string pid;
         std::string descendant;
         if (!std::getline(in, pid) || !std::getline(in, report.ShowWindow) ||
-            !std::getline(in, descendant) || pid.empty() || descendant.empty())
+            !std::getline(in, report.ConsoleWindow) || !std::getline(in, descendant) ||
+            pid.empty() || descendant.empty())
             return std::nullopt;
         report.Pid = std::stoul(pid);
         report.Descendant = std::stoul(descendant);
@@ -97,11 +99,14 @@ std::optional<DWORD> ExitCodeOnceEnded(DWORD pid, DWORD waitMs) {
     return code;
 }
 
-TEST(ChildProcessTest, StartsTheNamedEngineHiddenWithItsOptionsAndTerminatesItWithCodeZero) {
+// No console window at all: where Windows Terminal is the default terminal, a hidden console's
+// window shows up as a terminal window, and closing that ends the engine.
+TEST(ChildProcessTest, StartsTheNamedEngineWithoutAConsoleWindowAndTerminatesItWithCodeZero) {
     EngineFolder folder;
     TChildProcess child(folder.Program(), folder.CommandLine(u"--wrong-chksum \"a b\" 한글 -f 2"));
     const TEngineReport report = folder.WaitForReport();
     EXPECT_THAT(report.Arguments, testing::ElementsAre("--wrong-chksum", "a b", "한글", "-f", "2"));
+    EXPECT_EQ(report.ConsoleWindow, "none");
     EXPECT_EQ(report.ShowWindow, std::to_string(SW_HIDE));
     EXPECT_EQ(ExitCodeOnceEnded(report.Pid, 0), std::nullopt) << "it waits to be ended";
 

@@ -26,6 +26,7 @@ std::u16string NotAProgramText() {
 }
 
 void ReadReportHead(std::istream& in, TEngineReport& report) {
-    std::string showWindow; // the window state the starter asked for, or "none"
-    in >> report.Pid >> showWindow >> report.Descendant;
+    std::string showWindow;    // the window state the starter asked for, or "none"
+    std::string consoleWindow; // "present" or "none"
+    in >> report.Pid >> showWindow >> consoleWindow >> report.Descendant;
 }

@@ -1,7 +1,8 @@
 // Stands in for the engine in the Windows tests. Reports what it was started with to
 // "<own path>.report": its process id, the window state its starter asked for ("none" when
-// it asked for none), the id of the process it started (0 for none), then every argument after
-// the program name in UTF-8, each ending in a NUL. Then it waits until it is killed, unless told
+// it asked for none), whether it has a console window ("present" or "none"), the id of the
+// process it started (0 for none), then every argument after the program name in UTF-8, each
+// ending in a NUL. Then it waits until it is killed, unless told
 // otherwise:
 //   --flood         first writes 4 MiB to standard output and 4 MiB to standard error
 //   --exit-at-once  ends right after reporting
@@ -90,6 +91,7 @@ int main() {
             out << startup.wShowWindow << '\n';
         else
             out << "none\n";
+        out << (GetConsoleWindow() != nullptr ? "present" : "none") << '\n';
         out << descendant << '\n';
         for (const std::wstring& argument : arguments)
             out << UTF8(argument) << '\0';

@@ -96,6 +96,38 @@ TEST_F(WindowTest, StartPageBeginsSwitchedOffWithTheFailureNotice) {
     EXPECT_EQ(Window->GoodbyeDPI(), Folder.EngineText());
 }
 
+// The program runs as administrator (root): a link that the desktop user's shell cannot take
+// is not opened by the program itself; the user is told, with the address.
+TEST_F(WindowTest, ALinkIsOpenedByTheDesktopUsersShellOrNotAtAll) {
+    for (const bool reachable : {true, false}) {
+        SCOPED_TRACE(reachable ? "shell reachable" : "shell unreachable");
+        Boxes.clear();
+        std::vector<std::u16string> opened;
+        CreateWindow([&](TVeilgateServices& services) {
+            services.OpenAddress = [&](const std::u16string& address) {
+                opened.push_back(address);
+                return reachable;
+            };
+        });
+        THTLabel* notice = FrmStart->LabelContent;
+        notice->setText(QStringLiteral("<A HREF=\"https://example.org/a?b=%1\">자세히</A>"));
+        QTest::mouseClick(Window->windowHandle(), Qt::LeftButton, {},
+                          notice->mapTo(Window.get(), QPoint(4, 4)));
+        EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/a?b=%1"});
+        if (reachable) {
+            EXPECT_TRUE(Boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(Boxes.size(), 1u);
+        EXPECT_EQ(Boxes[0].Caption, QStringLiteral("베일게이트"));
+        EXPECT_TRUE(Boxes[0].Text.startsWith(QStringLiteral("주소를 열 수 없습니다.")));
+        EXPECT_TRUE(Boxes[0].Text.endsWith(QStringLiteral("\nhttps://example.org/a?b=%1")))
+            << Boxes[0].Text.toStdString();
+        EXPECT_EQ(Boxes[0].Icon, TBoxIcon::Warning);
+        EXPECT_EQ(Boxes[0].Buttons, TBoxButtons::Ok);
+    }
+}
+
 TEST_F(WindowTest, ArtworkIsShippedWithTheProgram) {
     CreateWindow();
     const QPixmap logo = Child<QLabel>(Child(Window.get(), "PanelMenu"), "ImageLogo")->pixmap();

@@ -1,10 +1,11 @@
 // The routes by which an address reaches the shell, with a URL scheme of the test's own whose
 // handler records what it was given.
-#include "startup/shell_routes_win32.h"
+#include "process_list_win32.h"
 #include "startup/system_seams.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,10 +29,10 @@ public:
     }
     ~TSchemeHandler() { RegDeleteTreeW(HKEY_CLASSES_ROOT, SchemeKey); }
 
-    // The addresses the recorder got, once `count` of them came or after 30 s.
-    std::vector<std::string> Opened(size_t count) const {
+    // The addresses the recorder got, once `count` of them came or after `seconds`.
+    std::vector<std::string> Opened(size_t count, int seconds = 30) const {
         std::vector<std::string> lines;
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < seconds * 10; ++i) {
             lines.clear();
             std::ifstream record(Record());
             for (std::string line; std::getline(record, line);)
@@ -61,11 +62,19 @@ std::string ThisProcess() {
     return std::to_string(GetCurrentProcessId());
 }
 
+// Also when the process list cannot be had: the test then stays away.
+bool ExplorerRuns() {
+    const auto processes = ProcessList();
+    return !processes || std::any_of(processes->begin(), processes->end(), [](const auto& entry) {
+        return _wcsicmp(entry.szExeFile, L"explorer.exe") == 0;
+    });
+}
+
 // Where a desktop runs (Wine's explorer is one), its shell opens the address: the browser is
 // then the desktop's child, not this elevated process's.
 TEST(ShellRoutes, TheDesktopsShellOpensTheAddressWhereThereIsADesktop) {
     TSchemeHandler handler;
-    EXPECT_EQ(OpenWithShell(u"veilgate-shell-test:update?v=1"), TShellRoute::DesktopShell);
+    EXPECT_TRUE(OpenWithShell(u"veilgate-shell-test:update?v=1"));
     const std::vector<std::string> opened = handler.Opened(1);
     ASSERT_EQ(opened.size(), 1u);
     const std::string prefix = "veilgate-shell-test:update?v=1 ";
@@ -73,11 +82,15 @@ TEST(ShellRoutes, TheDesktopsShellOpensTheAddressWhereThereIsADesktop) {
     EXPECT_NE(opened[0].substr(prefix.size()), ThisProcess());
 }
 
-TEST(ShellRoutes, WithoutADesktopShellThisProcessOpensTheAddress) {
+// The program runs as administrator: a browser it started itself would have those rights. So
+// without a desktop shell nothing opens (scripts/test-windows-sessions runs this where Wine
+// starts no explorer).
+TEST(ShellRoutes, WithoutADesktopShellNothingOpens) {
+    if (ExplorerRuns())
+        GTEST_SKIP() << "a desktop shell runs here";
     TSchemeHandler handler;
-    OpenFromThisProcess(u"veilgate-shell-test:fallback");
-    EXPECT_EQ(handler.Opened(1),
-              std::vector<std::string>{"veilgate-shell-test:fallback " + ThisProcess()});
+    EXPECT_FALSE(OpenWithShell(u"veilgate-shell-test:no-desktop"));
+    EXPECT_TRUE(handler.Opened(1, 10).empty());
 }
 
 } // namespace

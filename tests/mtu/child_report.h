@@ -14,6 +14,7 @@ struct ChildReport {
     bool SessionLeader = false;           // POSIX
     std::vector<std::string> Descriptors; // POSIX: "N TARGET"
     std::string ShowWindow;               // Windows: the SW_ value asked for, or "none"
+    std::string ConsoleWindow;            // Windows: "present" or "none"
     std::vector<std::string> Arguments;
 };
 
@@ -44,6 +45,8 @@ inline std::optional<ChildReport> ReadChildReport(const std::filesystem::path& r
             report.Descriptors.push_back(line.substr(3));
         else if (line.starts_with("show-window "))
             report.ShowWindow = line.substr(12);
+        else if (line.starts_with("console-window "))
+            report.ConsoleWindow = line.substr(15);
         else if (line.starts_with("arg "))
             report.Arguments.push_back(line.substr(4));
     }

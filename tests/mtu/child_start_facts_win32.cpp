@@ -36,5 +36,6 @@ bool WriteChildStartFacts(std::ostream& out) {
         out << startup.wShowWindow << '\n';
     else
         out << "none\n";
+    out << "console-window " << (GetConsoleWindow() != nullptr ? "present" : "none") << '\n';
     return true;
 }

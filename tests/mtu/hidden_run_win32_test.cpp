@@ -9,12 +9,15 @@
 
 namespace {
 
-TEST(HiddenRunTest, ChildIsAskedToStartHidden) {
+// netsh is a console program: a hidden console's window would show where Windows Terminal is
+// the default terminal.
+TEST(HiddenRunTest, ChildStartsHiddenWithoutAConsoleWindow) {
     TempFolder folder;
     const auto report = folder.Path() / "report";
     RunHiddenAndWait(ChildReportProgram(), ChildReportParameters(report));
     const std::optional<ChildReport> seen = ReadChildReport(report);
     ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->ConsoleWindow, "none");
     EXPECT_EQ(seen->ShowWindow, std::to_string(SW_HIDE));
 }
 

@@ -1,19 +1,11 @@
 #include "no_child_left.h"
+#include "process_list_win32.h"
 
-#include <windows.h>
-
-#include <tlhelp32.h>
+#include <algorithm>
 
 bool NoChildLeft() {
-    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return false;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    bool childFound = false;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more && !childFound;
-         more = Process32NextW(snapshot, &entry))
-        childFound = entry.th32ParentProcessID == GetCurrentProcessId();
-    CloseHandle(snapshot);
-    return !childFound;
+    const auto processes = ProcessList();
+    return processes && std::none_of(processes->begin(), processes->end(), [](const auto& entry) {
+               return entry.th32ParentProcessID == GetCurrentProcessId();
+           });
 }

@@ -1,6 +1,6 @@
 // A stand-in for the desktop's opener: writes who it runs as, whether it has a session of its own
-// and SIGUSR1 blocked, its arguments and its environment
-// to the file named as itself with ".report" added, whole or not at all.
+// and SIGUSR1 blocked, what its standard streams and working folder are, its arguments and its
+// environment to the file named as itself with ".report" added, whole or not at all.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -8,6 +8,17 @@
 #include <vector>
 
 extern char** environ;
+
+namespace {
+
+// What a link of /proc/self names, or "?" when it cannot be read.
+std::string LinkTarget(const std::string& link) {
+    char target[4096];
+    const ssize_t length = readlink(link.c_str(), target, sizeof target);
+    return length > 0 ? std::string(target, static_cast<size_t>(length)) : "?";
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string report = std::string(argv[0]) + ".report";
@@ -24,6 +35,10 @@ int main(int argc, char** argv) {
     sigprocmask(SIG_BLOCK, nullptr, &blocked);
     std::fprintf(out, "blocked=%s\n", sigismember(&blocked, SIGUSR1) ? "SIGUSR1" : "none");
     std::fprintf(out, "session=%s\n", getsid(0) == getpid() ? "own" : "inherited");
+    for (int stream = 0; stream <= 2; ++stream)
+        std::fprintf(out, "fd%d=%s\n", stream,
+                     LinkTarget("/proc/self/fd/" + std::to_string(stream)).c_str());
+    std::fprintf(out, "cwd=%s\n", LinkTarget("/proc/self/cwd").c_str());
     for (int index = 1; index < argc; ++index)
         std::fprintf(out, "arg=%s\n", argv[index]);
     for (char** entry = environ; *entry; ++entry)

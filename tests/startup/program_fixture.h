@@ -30,8 +30,14 @@ protected:
         services.MTUPass = [](int32_t) {};
         services.PostToUI = PostToUIThread;
         services.ServerURL = serverURL;
-        services.OpenAddress = [this](const std::u16string& address) { opened.push_back(address); };
-        services.EndProcess = [this](int code) { exits.push_back(code); };
+        services.OpenAddress = [this](const std::u16string& address) {
+            opened.push_back(address);
+            return shellReachable;
+        };
+        services.EndProcess = [this](int code) {
+            exits.push_back(code);
+            boxesAtExit.push_back(boxes.size());
+        };
         window = std::make_unique<TFrmVeilgate>(std::move(services));
     }
 
@@ -40,7 +46,9 @@ protected:
     std::vector<TMessageBox> boxes;
     TBoxAnswer boxAnswer = TBoxAnswer::No;
     std::vector<std::u16string> opened;
+    bool shellReachable = true;
     std::vector<int> exits;
+    std::vector<size_t> boxesAtExit; // how many boxes had been shown at each exit
     std::unique_ptr<TFrmVeilgate> window;
 
 private:

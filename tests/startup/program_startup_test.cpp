@@ -126,4 +126,21 @@ TEST_F(ProgramStartupTest, AnUpdateAnsweredYesOpensTheAddressAndEndsWithoutReadi
     EXPECT_FALSE(window->isVisible());
 }
 
+// The program runs as administrator (root): without the desktop user's shell it opens nothing
+// itself, says so with the address, and ends as after any accepted update.
+TEST_F(ProgramStartupTest, AnAcceptedUpdateNobodyCanOpenIsShownBeforeTheProgramEnds) {
+    TLocalHTTPSServer server(TLS_TRUSTED, 200, UpdateAnswer);
+    boxAnswer = TBoxAnswer::Yes;
+    shellReachable = false;
+    Create(server.BaseURL());
+
+    EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/veilgate/v2"});
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].Caption, "베일게이트");
+    EXPECT_TRUE(boxes[1].Text.startsWith("주소를 열 수 없습니다."));
+    EXPECT_TRUE(boxes[1].Text.endsWith("\nhttps://example.org/veilgate/v2"));
+    EXPECT_EQ(boxes[1].Icon, TBoxIcon::Warning);
+    EXPECT_EQ(boxesAtExit, std::vector<size_t>{2});
+}
+
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -46,13 +48,42 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// For as long as it lives, this process's standard streams go to a root-only log and its working
+// folder is a root-only one, as a root started from a service or a terminal may have them.
+class TRootOnlyPlaces {
+public:
+    TRootOnlyPlaces(const fs::path& log, const fs::path& folder) : FFolder(fs::current_path()) {
+        std::fflush(nullptr);
+        const int file = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        for (int stream = 0; stream <= 2; ++stream) {
+            FSaved[stream] = dup(stream);
+            dup2(file, stream);
+        }
+        close(file);
+        fs::current_path(folder);
+    }
+    ~TRootOnlyPlaces() {
+        fs::current_path(FFolder);
+        for (int stream = 0; stream <= 2; ++stream) {
+            dup2(FSaved[stream], stream);
+            close(FSaved[stream]);
+        }
+    }
+    TRootOnlyPlaces(const TRootOnlyPlaces&) = delete;
+    TRootOnlyPlaces& operator=(const TRootOnlyPlaces&) = delete;
+
+private:
+    fs::path FFolder;
+    int FSaved[3] = {-1, -1, -1};
+};
+
 class OpenAsSessionUserTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (geteuid() != 0)
             return;
-        // A mount namespace of the test's own: the test user, and a /run with that user's
-        // runtime folder and session bus, exist nowhere else.
+        // A mount namespace of the test's own: the test user with its home, and a /run with that
+        // user's runtime folder and session bus, exist nowhere else.
         ASSERT_EQ(unshare(CLONE_NEWNS), 0);
         ASSERT_EQ(mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
         Work = fs::temp_directory_path() / ("veilgate-opener-" + std::to_string(getpid()));
@@ -69,6 +100,12 @@ protected:
         ASSERT_EQ(chown(runtime.c_str(), TestUser, TestUser), 0);
         ASSERT_EQ(chmod(runtime.c_str(), 0700), 0);
         MakeSocketFile(runtime / "bus");
+        ASSERT_EQ(mount("tmpfs", "/home", "tmpfs", 0, "mode=0755"), 0);
+        fs::create_directory(TestHome);
+        ASSERT_EQ(chown(TestHome, TestUser, TestUser), 0);
+        ASSERT_EQ(chmod(TestHome, 0700), 0);
+        fs::create_directory(Work / "root-only");
+        fs::permissions(Work / "root-only", fs::perms::owner_all);
         // The opener lives where the test user may run it and write its report.
         fs::permissions(Work, fs::perms::all);
         fs::copy_file(OPEN_RECORDER, Opener());
@@ -107,6 +144,12 @@ protected:
         return ReportLines(Report());
     }
 
+    // Opens the address from root's own streams and folder (TRootOnlyPlaces).
+    static bool OpenFromRootOnlyPlaces(const fs::path& opener) {
+        const TRootOnlyPlaces places(Work / "root-only.log", Work / "root-only");
+        return OpenAsSessionUser(opener, Address);
+    }
+
     static inline fs::path Work;
 };
 
@@ -131,13 +174,18 @@ TEST_P(ThroughElevation, OpensAsTheUserWithThatUsersSession) {
     sigemptyset(&programs);
     sigaddset(&programs, SIGUSR1);
     sigprocmask(SIG_BLOCK, &programs, nullptr);
-    OpenAsSessionUser(Opener(), Address);
+    EXPECT_TRUE(OpenFromRootOnlyPlaces(Opener()));
     sigprocmask(SIG_UNBLOCK, &programs, nullptr);
     const std::vector<std::string> report = AwaitReport();
     ASSERT_FALSE(report.empty()) << "the opener did not run";
     EXPECT_TRUE(Has(report, "uid=4243"));
     EXPECT_TRUE(Has(report, "blocked=none"));
     EXPECT_TRUE(Has(report, "session=own"));
+    // Nothing of root's: neither its log nor its folder.
+    EXPECT_TRUE(Has(report, "fd0=/dev/null"));
+    EXPECT_TRUE(Has(report, "fd1=/dev/null"));
+    EXPECT_TRUE(Has(report, "fd2=/dev/null"));
+    EXPECT_TRUE(Has(report, std::string("cwd=") + TestHome));
     EXPECT_TRUE(Has(report, "gid=4243"));
     EXPECT_TRUE(Has(report, "group=4243"));
     EXPECT_TRUE(Has(report, "group=" + std::to_string(ExtraGroup)));
@@ -166,28 +214,31 @@ INSTANTIATE_TEST_SUITE_P(
         ElevationCase{"pkexec", {{"PKEXEC_UID", "4243"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OpenAsSessionUserTest, OpensNothingForANumberNoUserHas) {
+// As root, a browser of anyone but the user who asked for root would carry root's rights.
+TEST_F(OpenAsSessionUserTest, OpensNothingWithoutAUserWhoAskedForRoot) {
     const fs::path refused = Work / "refused-opener";
-    for (const char* number : {"4299", "4243 ", "4243;0", "-1", "0x10a3"})
+    EXPECT_FALSE(OpenAsSessionUser(refused, Address)) << "root logged in, or su";
+    for (const char* number : {"0", "4299", "4243 ", "4243;0", "-1", "0x10a3"})
         for (const char* name : {"SUDO_UID", "PKEXEC_UID"}) {
             setenv(name, number, 1);
-            OpenAsSessionUser(refused, Address);
+            EXPECT_FALSE(OpenAsSessionUser(refused, Address)) << name << "=" << number;
             unsetenv(name);
         }
     // Then one that runs, started after them: by its report, theirs would have come.
     setenv("PKEXEC_UID", "4243", 1);
-    OpenAsSessionUser(Opener(), Address);
+    EXPECT_TRUE(OpenAsSessionUser(Opener(), Address));
     ASSERT_FALSE(AwaitReport().empty());
     EXPECT_FALSE(fs::exists(refused.string() + ".report"));
 }
 
-TEST_F(OpenAsSessionUserTest, RootLoggedInOpensAsItselfWithItsEnvironment) {
-    OpenAsSessionUser(Opener(), Address);
+TEST_F(OpenAsSessionUserTest, AUserWhoCannotEnterTheirHomeStartsInTheRootFolder) {
+    ASSERT_EQ(chmod(TestHome, 0), 0);
+    setenv("SUDO_UID", "4243", 1);
+    const bool opened = OpenFromRootOnlyPlaces(Opener());
     const std::vector<std::string> report = AwaitReport();
-    ASSERT_FALSE(report.empty());
-    EXPECT_TRUE(Has(report, "uid=0"));
-    EXPECT_TRUE(Has(report, std::string("arg=") + Address));
-    EXPECT_TRUE(Has(report, "env=XDG_RUNTIME_DIR=/run/user/0"));
+    ASSERT_EQ(chmod(TestHome, 0700), 0);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(Has(report, "cwd=/"));
 }
 
 } // namespace
