@@ -1,8 +1,9 @@
 # Sourced by the scripts that build the Windows release or check its record: which source is
 # being built. A clone's top level gives its HEAD and whether its tree has changes. A source
 # archive a release came with (Veilgate-<version>-source.tar.gz), unpacked, gives what its file
-# SOURCE-COMMIT says: the commit, whether that tree had changes, SOURCE_DATE_EPOCH and the very
-# commit object the archive was made from, against whose tree its files are checked. Anything
+# SOURCE-COMMIT says: the commit, whether that tree had changes, SOURCE_DATE_EPOCH, the files of
+# the tree the archive was made from and the very commit object, against whose tree the files
+# are checked. Anything
 # else (a folder inside another repository, whose commit is not this source's; a copy without
 # SOURCE-COMMIT) is refused.
 
@@ -40,7 +41,7 @@ identify_source() {
 }
 
 identify_unpacked_archive() {
-    local tree
+    local recorded tree
     source_commit=$(sed -n '/^$/q; s/^Commit: //p' "$source_commit_file")
     source_tree=$(sed -n '/^$/q; s/^Tree: //p' "$source_commit_file")
     source_epoch=$(sed -n '/^$/q; s/^Source-Date-Epoch: //p' "$source_commit_file")
@@ -48,7 +49,13 @@ identify_unpacked_archive() {
     rm -rf "$source_git_dir"
     git init -q --bare "$source_git_dir"
     source_object=$(sed '1,/^$/d' "$source_commit_file" | source_git hash-object -t commit -w --stdin)
+    # The commit's tree again from its listing, to name what changed (its files' contents are
+    # not needed for that).
+    sed -n '/^$/q; /^Files:$/,/^[^ ]/{/^ /s/^ //p}' "$source_commit_file" |
+        GIT_INDEX_FILE=$source_git_dir/recorded source_git update-index --add --index-info
+    recorded=$(GIT_INDEX_FILE=$source_git_dir/recorded source_git write-tree --missing-ok)
     if ! [[ $source_commit =~ ^[0-9a-f]{40}$ && $source_epoch =~ ^[0-9]+$ ]] ||
+        [ "$(source_git cat-file commit "$source_object" | sed -n '1s/^tree //p')" != "$recorded" ] ||
         { [ "$source_tree" = clean ] && [ "$source_object" != "$source_commit" ]; }; then
         echo "Refused: $source_commit_file does not describe the commit it holds." >&2
         exit 1
@@ -56,7 +63,7 @@ identify_unpacked_archive() {
     # The files as git would take them from a clone (the tree's own .gitignore applies).
     source_git add -A -- . ":!/$source_commit_file"
     tree=$(source_git write-tree)
-    source_changes=$(source_git diff-tree -r --name-status "$source_object^{tree}" "$tree")
+    source_changes=$(source_git diff-tree -r --name-status "$recorded" "$tree")
     if [ -n "$source_changes" ]; then
         source_tree="uncommitted changes"
         source_object=$(GIT_AUTHOR_NAME=Veilgate GIT_AUTHOR_EMAIL=build@veilgate.invalid \
@@ -90,6 +97,8 @@ write_source_archive() {
         echo "Commit: $source_commit"
         echo "Tree: $source_tree"
         echo "Source-Date-Epoch: $SOURCE_DATE_EPOCH"
+        echo "Files:"
+        "${git[@]}" ls-tree -r --full-tree "$object" | sed 's/^/ /'
         echo
         "${git[@]}" cat-file commit "$object"
     } >"$info/$source_commit_file"
