@@ -3,9 +3,8 @@
 # archive a release came with (Veilgate-<version>-source.tar.gz), unpacked, gives what its file
 # SOURCE-COMMIT says: the commit, whether that tree had changes, SOURCE_DATE_EPOCH, the files of
 # the tree the archive was made from and the very commit object, against whose tree the files
-# are checked. Anything
-# else (a folder inside another repository, whose commit is not this source's; a copy without
-# SOURCE-COMMIT) is refused.
+# are checked. Anything else (a folder inside another repository, whose commit is not this
+# source's; a copy without SOURCE-COMMIT) is refused.
 
 source_commit_file=SOURCE-COMMIT
 
@@ -13,6 +12,16 @@ source_commit_file=SOURCE-COMMIT
 source_git() {
     GIT_CONFIG_GLOBAL=/dev/null GIT_CONFIG_NOSYSTEM=1 GIT_DIR=$source_git_dir \
         GIT_INDEX_FILE=$source_git_dir/index GIT_WORK_TREE=$PWD git "$@"
+}
+
+# Runs $2... as the author and committer of the commits made for a source archive with
+# changes, at the time $1.
+as_release_builder() {
+    local when=$1
+    shift
+    GIT_AUTHOR_NAME=Veilgate GIT_AUTHOR_EMAIL=build@veilgate.invalid GIT_AUTHOR_DATE="$when +0000" \
+        GIT_COMMITTER_NAME=Veilgate GIT_COMMITTER_EMAIL=build@veilgate.invalid \
+        GIT_COMMITTER_DATE="$when +0000" "$@"
 }
 
 # Run at the tree's top, with a scratch folder $1 that outlives the build. Sets source_commit,
@@ -66,10 +75,7 @@ identify_unpacked_archive() {
     source_changes=$(source_git diff-tree -r --name-status "$recorded" "$tree")
     if [ -n "$source_changes" ]; then
         source_tree="uncommitted changes"
-        source_object=$(GIT_AUTHOR_NAME=Veilgate GIT_AUTHOR_EMAIL=build@veilgate.invalid \
-            GIT_AUTHOR_DATE="${SOURCE_DATE_EPOCH:-$source_epoch} +0000" GIT_COMMITTER_NAME=Veilgate \
-            GIT_COMMITTER_EMAIL=build@veilgate.invalid \
-            GIT_COMMITTER_DATE="${SOURCE_DATE_EPOCH:-$source_epoch} +0000" \
+        source_object=$(as_release_builder "${SOURCE_DATE_EPOCH:-$source_epoch}" \
             source_git commit-tree "$tree" -p "$source_object" -m "Changes to $source_commit")
     fi
 }
@@ -86,10 +92,7 @@ write_source_archive() {
     elif [ "$source_tree" = clean ]; then
         object=$source_commit
     else
-        object=$(GIT_AUTHOR_NAME=Veilgate GIT_AUTHOR_EMAIL=build@veilgate.invalid \
-            GIT_AUTHOR_DATE="$SOURCE_DATE_EPOCH +0000" GIT_COMMITTER_NAME=Veilgate \
-            GIT_COMMITTER_EMAIL=build@veilgate.invalid GIT_COMMITTER_DATE="$SOURCE_DATE_EPOCH +0000" \
-            git stash create)
+        object=$(as_release_builder "$SOURCE_DATE_EPOCH" git stash create)
         # Untracked files alone leave no stash: the commit's files are the tree's.
         object=${object:-$source_commit}
     fi
