@@ -1,11 +1,17 @@
 #include "forms/frmstart.h"
 #include "ink_bands.h"
 #include "notice/htlabel.h"
+#include "platform/style.h"
+#include "widgets/activityindicator.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
+#include <QToolButton>
+#include <cstdlib>
 
 namespace {
 
@@ -41,6 +47,79 @@ TEST_F(WindowTest, TheNoticeKeepsItsLinesApartAtEveryScale) {
         EXPECT_EQ(ink.bands.size(), 4u);
         EXPECT_NEAR(LinePitch(ink.bands), LinePitch(reference.bands) * scale, PitchTolerance);
     }
+}
+
+// Whether the picture holds a pixel of about that colour, as the solid middle of a glyph has.
+bool Shows(const QImage& picture, const QColor& colour) {
+    const auto near = [](int a, int b) { return std::abs(a - b) < 48; };
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (near(pixel.red(), colour.red()) && near(pixel.green(), colour.green()) &&
+                near(pixel.blue(), colour.blue()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Ink of one colour on ground of the other.
+bool Readable(const QImage& picture, const QColor& ink, const QColor& ground) {
+    return Shows(picture, ink) && Shows(picture, ground);
+}
+
+struct TScheme {
+    const char* Name;
+    QColor Base, Text, Button, ButtonText, Highlight;
+};
+
+QPalette PaletteOf(const TScheme& scheme) {
+    QPalette palette(scheme.ButtonText, scheme.Button, scheme.Button.lighter(150),
+                     scheme.Button.darker(150), scheme.Button.darker(120), scheme.Text, scheme.Text,
+                     scheme.Base, scheme.Button);
+    palette.setColor(QPalette::ButtonText, scheme.ButtonText);
+    palette.setColor(QPalette::Highlight, scheme.Highlight);
+    return palette;
+}
+
+// The page, its title and notice, the toggle with its indicator and the menu's tab in the
+// system's colours, whichever scheme the user has at the start or chooses while the window is
+// open; the notice's own colours stay as the notice gives them.
+TEST_F(WindowTest, TheWindowTakesTheSystemsColours) {
+    const TScheme schemes[] = {
+        {"high contrast black", Qt::black, Qt::white, Qt::black, Qt::yellow, Qt::cyan},
+        {"dark", QColor(0x20, 0x20, 0x20), QColor(0xE0, 0xE0, 0xE0), QColor(0x38, 0x38, 0x38),
+         QColor(0xF0, 0xF0, 0xF0), QColor(0x4C, 0xA0, 0xFF)},
+        {"light", Qt::white, Qt::black, QColor(0xF0, 0xF0, 0xF0), Qt::black, QColor(0, 0x78, 0xD7)},
+    };
+    const QPalette system = QApplication::palette();
+    QApplication::setPalette(PaletteOf(schemes[0]));
+    ASSERT_TRUE(TrySetStyle(QStringLiteral("Tablet Light")));
+    CreateWindow();
+    FrmStart->LabelContent->setText(QStringLiteral("공지 text <FONT COLOR=clRed>빨강</FONT>"));
+    const auto part = [this](QWidget* widget) {
+        return Window->grab(QRect(widget->mapTo(Window.get(), QPoint()), widget->size())).toImage();
+    };
+    for (const TScheme& scheme : schemes) {
+        SCOPED_TRACE(scheme.Name);
+        QApplication::setPalette(PaletteOf(scheme));
+        EXPECT_EQ(part(FrmStart).pixelColor(2, 2), scheme.Base);
+        EXPECT_TRUE(Readable(part(FrmStart->LabelTitle), scheme.Text, scheme.Base));
+        const QImage notice = part(FrmStart->LabelContent);
+        EXPECT_TRUE(Readable(notice, scheme.Text, scheme.Base));
+        EXPECT_TRUE(Shows(notice, Qt::red));
+        EXPECT_TRUE(Readable(part(FrmStart->BtnStart), scheme.ButtonText, scheme.Base));
+        EXPECT_TRUE(Readable(part(Window->BtnStart), scheme.Highlight, scheme.Button));
+        // As while a switch runs: no caption, the indicator over the toggle.
+        const QString caption = FrmStart->BtnStart->text();
+        FrmStart->BtnStart->setText(QString());
+        FrmStart->Indicator->show();
+        EXPECT_TRUE(Readable(part(FrmStart->Indicator), scheme.ButtonText, scheme.Base));
+        FrmStart->Indicator->hide();
+        FrmStart->BtnStart->setText(caption);
+    }
+    QApplication::setPalette(system);
+    qApp->setStyleSheet(QString());
 }
 
 } // namespace
