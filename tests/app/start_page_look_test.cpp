@@ -9,9 +9,14 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
+#include <QWindow>
 #include <cstdlib>
+#include <qpa/qplatformnativeinterface.h>
 
 namespace {
 
@@ -48,6 +53,45 @@ TEST_F(WindowTest, TheNoticeKeepsItsLinesApartAtEveryScale) {
         EXPECT_NEAR(LinePitch(ink.bands), LinePitch(reference.bands) * scale, PitchTolerance);
     }
 }
+
+// Qt's offscreen platform with a second screen at twice the scale, right of the first, for
+// the life of the object.
+class TSecondScreen {
+public:
+    TSecondScreen() {
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        FSet = reinterpret_cast<SetConfiguration>(
+            native->nativeResourceForIntegration("setConfiguration"));
+        const auto get = reinterpret_cast<GetConfiguration>(
+            native->nativeResourceForIntegration("configuration"));
+        if (!FSet || !get)
+            return;
+        FSaved = get(native);
+        QJsonObject configuration = FSaved;
+        QJsonArray screens = configuration.value(QStringLiteral("screens")).toArray();
+        QJsonObject second = screens.at(0).toObject();
+        second[QStringLiteral("name")] = QStringLiteral("scaled");
+        second[QStringLiteral("x")] = second.value(QStringLiteral("width")).toInt();
+        second[QStringLiteral("dpr")] = 2;
+        screens.append(second);
+        configuration[QStringLiteral("screens")] = screens;
+        FSet(configuration, native);
+    }
+    ~TSecondScreen() {
+        if (FSet)
+            FSet(FSaved, QGuiApplication::platformNativeInterface());
+    }
+    QScreen* Screen() const {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        return screens.size() == 2 ? screens[1] : nullptr;
+    }
+
+private:
+    using SetConfiguration = void (*)(const QJsonObject&, QPlatformNativeInterface*);
+    using GetConfiguration = QJsonObject (*)(QPlatformNativeInterface*);
+    SetConfiguration FSet = nullptr;
+    QJsonObject FSaved;
+};
 
 // Whether the picture holds a pixel of about that colour, as the solid middle of a glyph has.
 bool Shows(const QImage& picture, const QColor& colour) {
@@ -120,6 +164,27 @@ TEST_F(WindowTest, TheWindowTakesTheSystemsColours) {
     }
     QApplication::setPalette(system);
     qApp->setStyleSheet(QString());
+}
+
+// Moved to a screen of another scale, the window lays its notice out afresh, measured there.
+TEST_F(WindowTest, TheNoticeIsLaidOutAgainOnAScreenOfAnotherScale) {
+    CreateWindow();
+    FrmStart->LabelContent->setText(FourLineNotice());
+    Window->grab(); // laid out and painted at the first screen's scale
+    const int serial = FrmStart->LabelContent->layoutSerial();
+    const TSecondScreen second;
+    ASSERT_NE(second.Screen(), nullptr) << "the offscreen platform took no second screen";
+    Window->windowHandle()->setScreen(second.Screen());
+    ASSERT_EQ(Window->screen(), second.Screen());
+    EXPECT_NE(FrmStart->LabelContent->layoutSerial(), serial);
+    // Where the platform keeps a window's scale on another screen (Qt 6.8's offscreen one
+    // does), only the new layout shows.
+    if (Window->devicePixelRatio() != 2.0)
+        return;
+    const NoticeInk ink = MeasureNoticeInk(Window->grab().toImage());
+    EXPECT_EQ(ink.scale, 2.0);
+    if (!QFontDatabase::families().isEmpty())
+        EXPECT_EQ(ink.bands.size(), 4u);
 }
 
 } // namespace
