@@ -42,7 +42,7 @@ void PaintNotice(QPainter& painter, const NoticeLayout& layout, QtFontMetrics& m
         if (run.font.underline) {
             // Inside the run's cell, wherever the face would put it: it must not touch the
             // line below.
-            const UnderlineSpec underline = metrics.Underline(run.font);
+            const UnderlinePlace underline = metrics.Underline(run.font);
             const int descent = run.rect.height - run.ascent;
             const int offset =
                 std::clamp(underline.offset, 0, std::max(0, descent - underline.thickness));

@@ -24,11 +24,10 @@ struct Extent {
     }
 };
 
-// A face's cell as Windows measures it: the ascent and descent its OS/2 table gives for the
-// whole font, the bounds its glyphs are made to stay within. Qt's own figures follow the face's
-// choice of line spacing instead (its typographic metrics, when it asks for them, as Wine's
-// Tahoma does), which may lie well inside the glyphs, or the hinted figures of one size; a face
-// without those figures keeps Qt's.
+// A face's cell as Windows measures it: the whole font's ascent and descent from its OS/2
+// table, the bounds its glyphs are made to stay within, the same at every size and scale. Qt's
+// figures may be the face's typographic ones instead (Wine's Tahoma asks for those, and they lie
+// inside its glyphs) or the hinted ones of one size. A face without the table keeps Qt's.
 Extent ExtentOf(const QRawFont& face) {
     constexpr qsizetype WinAscentAt = 74; // usWinAscent, then usWinDescent, big-endian
     const QByteArray os2 = face.fontTable("OS/2");
@@ -140,10 +139,10 @@ const QFont& QtFontMetrics::Font(const FontSpec& font) {
     return EntryFor(font).font;
 }
 
-UnderlineSpec QtFontMetrics::Underline(const FontSpec& font) {
+UnderlinePlace QtFontMetrics::Underline(const FontSpec& font) {
     const QFontMetricsF metrics(EntryFor(font).font);
-    return UnderlineSpec{static_cast<int>(std::ceil(metrics.underlinePos())),
-                         std::max(1, static_cast<int>(std::lround(metrics.lineWidth())))};
+    return UnderlinePlace{static_cast<int>(std::ceil(metrics.underlinePos())),
+                          std::max(1, static_cast<int>(std::lround(metrics.lineWidth())))};
 }
 
 } // namespace notice

@@ -19,7 +19,7 @@ QFont ToQFont(const FontSpec& font);
 FontSpec FromQFont(const QFont& font);
 
 // Where an underline lies below the baseline, and how thick it is, in pixels.
-struct UnderlineSpec {
+struct UnderlinePlace {
     int offset = 0;
     int thickness = 1;
 };
@@ -36,7 +36,7 @@ public:
     // The font the painter draws the text in. It has no underline: the painter draws that
     // itself, inside the text's cell.
     const QFont& Font(const FontSpec& font);
-    UnderlineSpec Underline(const FontSpec& font);
+    UnderlinePlace Underline(const FontSpec& font);
 
 private:
     struct Measured {
