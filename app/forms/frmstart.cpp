@@ -28,10 +28,10 @@ TFrmStart::TFrmStart(QWidget* owner) : QWidget(owner) {
     setObjectName(QStringLiteral("FrmStart"));
     setWindowTitle(QStringLiteral("FrmStart"));
     resize(DesignWidth, DesignHeight);
+    // The page of the system's colours for text (white, with black text, unless the user chose
+    // a dark or high-contrast scheme); its labels take the text colour that goes with it.
     setAutoFillBackground(true);
-    QPalette page = palette();
-    page.setColor(QPalette::Window, Qt::white);
-    setPalette(page);
+    setBackgroundRole(QPalette::Base);
 
     LabelTitle = new QLabel(QStringLiteral("Veilgate"), this);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));

@@ -81,10 +81,9 @@ void TFrmVeilgate::BuildLayout() {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setFixedSize(DesignWidth, DesignHeight);
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    // The system's button face, and with it the colours that go with it, whichever they are.
     setAutoFillBackground(true);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
+    setBackgroundRole(QPalette::Button);
 
     PanelMenu = new QWidget(this);
     PanelMenu->setObjectName(QStringLiteral("PanelMenu"));
@@ -112,9 +111,7 @@ void TFrmVeilgate::BuildLayout() {
     PanelMain->setObjectName(QStringLiteral("PanelMain"));
     PanelMain->setGeometry(0, 41, DesignWidth, 400);
     PanelMain->setAutoFillBackground(true);
-    QPalette white = PanelMain->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    PanelMain->setPalette(white);
+    PanelMain->setBackgroundRole(QPalette::Base);
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(11);
     PanelMain->setFont(tahoma);

@@ -31,6 +31,7 @@ struct THTLabel::Private {
     LinkOpener opener = [](const QString& target) { QDesktopServices::openUrl(QUrl(target)); };
     notice::QtFontMetrics metrics;
     std::optional<notice::NoticeLayout> layout; // none: to be laid out afresh
+    qreal scale = 1;                            // the device pixel ratio it is measured at
     int hoveredLink = -1;
     int pressedLink = -1;
     int serial = 0;
@@ -41,6 +42,7 @@ THTLabel::THTLabel(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
     font.setPointSize(8);
     setFont(font);
     setMouseTracking(true);
+    d->scale = devicePixelRatioF();
 }
 
 THTLabel::~THTLabel() = default;
@@ -117,6 +119,12 @@ void THTLabel::Relayout() {
 }
 
 const notice::NoticeLayout& THTLabel::Layout() {
+    // A layout holds for the scale it was measured at; whatever changed the scale (the window
+    // moved to another screen, the user set the screen's scale), it is measured afresh.
+    if (d->scale != devicePixelRatioF()) {
+        d->scale = devicePixelRatioF();
+        MeasureAfresh();
+    }
     if (!d->layout) {
         const std::u16string text = d->text.toStdU16String();
         notice::NoticeInput input;
@@ -142,6 +150,17 @@ void THTLabel::SetHoveredLink(int link) {
         unsetCursor();
     }
     update();
+}
+
+void THTLabel::MeasureAfresh() {
+    d->metrics = notice::QtFontMetrics();
+    Relayout();
+}
+
+bool THTLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal)
+        MeasureAfresh();
+    return QWidget::event(event);
 }
 
 void THTLabel::paintEvent(QPaintEvent*) {

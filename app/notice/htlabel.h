@@ -40,6 +40,7 @@ public:
     int layoutSerial() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -52,6 +53,7 @@ private:
     struct Private;
     const notice::NoticeLayout& Layout();
     void Relayout();
+    void MeasureAfresh();
     void SetHoveredLink(int link);
     std::unique_ptr<Private> d;
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 namespace notice {
 
@@ -61,6 +62,7 @@ public:
 private:
     struct PendingRun {
         TextRun run;
+        Cell cell; // of the faces that draw its text
         bool subscript;
     };
 
@@ -126,13 +128,15 @@ private:
         const FontSpec font = FStyle.Font();
         const int width = FMetrics.TextWidth(font, text);
         if (x < FInput.width && x + width > 0) {
-            TextRun run{Rect{static_cast<int>(x), 0, width, FMetrics.CellHeight(font)},
+            TextRun run{Rect{static_cast<int>(x), 0, width, 0},
+                        0,
                         text,
                         font,
                         FStyle.TextColour(),
                         FStyle.Background(),
                         CurrentLink()};
-            runs.push_back({std::move(run), FStyle.CurrentScript() == Script::Sub});
+            runs.push_back({std::move(run), FMetrics.TextCell(font, text),
+                            FStyle.CurrentScript() == Script::Sub});
         }
         return width;
     }
@@ -150,9 +154,22 @@ private:
 
     // The line is as high as the font in force at its end; now the runs get their places.
     void FinishLine(std::vector<PendingRun>& runs, const std::vector<int>& ruleThicknesses) {
-        const int height = FMetrics.CellHeight(FStyle.Font());
+        // Text of one size shares one cell on its line, that of every face drawing it there,
+        // so that italic, bold and plain text keep one baseline whichever faces draw them.
+        std::map<int, Cell> cells; // by size in points
+        for (const PendingRun& pending : runs) {
+            Cell& cell = cells[pending.run.font.points];
+            cell = Union(cell, pending.cell);
+        }
+        const FontSpec& endFont = FStyle.Font();
+        Cell& endCell = cells[endFont.points];
+        endCell = Union(endCell, FMetrics.FontCell(endFont));
+        const int height = endCell.Height();
         for (PendingRun& pending : runs) {
             TextRun& run = pending.run;
+            const Cell& cell = cells[run.font.points];
+            run.rect.height = cell.Height();
+            run.ascent = cell.ascent;
             run.rect.y = FTop + (pending.subscript ? height - run.rect.height : 0);
             run.line = FLine;
             if (run.rect.y >= FInput.height || run.rect.y + run.rect.height <= 0) {

@@ -22,9 +22,11 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// Text drawn from its top-left corner; the rectangle is also its background.
+// Text drawn on its baseline, `ascent` below the top of its rectangle; the rectangle is its
+// cell, and also its background.
 struct TextRun {
     Rect rect;
+    int ascent = 0;
     std::u16string text;
     FontSpec font;
     std::optional<Rgb> colour; // nothing: not drawn

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 
 namespace notice {
 
@@ -35,9 +36,20 @@ void PaintNotice(QPainter& painter, const NoticeLayout& layout, QtFontMetrics& m
             font = &run.font;
             painter.setFont(metrics.Font(run.font));
         }
+        const int baseline = run.rect.y + run.ascent;
         painter.setPen(ToQColor(*colour));
-        painter.drawText(QPoint(run.rect.x, run.rect.y + metrics.Ascent(run.font)),
-                         QString::fromStdU16String(run.text));
+        painter.drawText(QPoint(run.rect.x, baseline), QString::fromStdU16String(run.text));
+        if (run.font.underline) {
+            // Inside the run's cell, wherever the face would put it: it must not touch the
+            // line below.
+            const UnderlinePlace underline = metrics.Underline(run.font);
+            const int descent = run.rect.height - run.ascent;
+            const int offset =
+                std::clamp(underline.offset, 0, std::max(0, descent - underline.thickness));
+            painter.fillRect(
+                QRect(run.rect.x, baseline + offset, run.rect.width, underline.thickness),
+                ToQColor(*colour));
+        }
     }
     for (const HorizontalRule& rule : layout.rules) {
         painter.fillRect(QRect(0, rule.y, layout.width, rule.thickness), ToQColor(Black));

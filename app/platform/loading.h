@@ -16,6 +16,7 @@ void LimitLibrarySearch();
 void DropQtLoadingVariables();
 
 // The platform's options the program hands Qt, one argument each after the program's name
-// (Qt takes no platform from the environment here): on Windows the GDI font engine, whose
-// metrics the notice's layout has always had; Qt 6.8 would choose DirectWrite.
+// (Qt takes no platform from the environment here): on Windows the GDI font engine, which
+// draws the small Tahoma of the notice crisp, as Windows draws its own; Qt 6.8 would choose
+// DirectWrite.
 std::vector<std::string> QtPlatformArguments();

@@ -35,10 +35,10 @@ void TActivityIndicator::SetAnimate(bool animate) {
         FTimer.stop();
 }
 
-void TActivityIndicator::PaintFrame(QPainter& painter, int frame) {
+void TActivityIndicator::PaintFrame(QPainter& painter, int frame, const QColor& dots) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
+    painter.setBrush(dots);
     const double cycle = static_cast<double>(frame) / FrameCount;
     const QPointF centre(FrameSize / 2.0, FrameSize / 2.0);
     for (int dot = 0; dot < DotCount; ++dot) {
@@ -53,5 +53,5 @@ void TActivityIndicator::PaintFrame(QPainter& painter, int frame) {
 
 void TActivityIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    PaintFrame(painter, FFrame);
+    PaintFrame(painter, FFrame, palette().color(QPalette::ButtonText));
 }

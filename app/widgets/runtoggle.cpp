@@ -1,7 +1,10 @@
 #include "widgets/runtoggle.h"
 
+#include "platform/focus_cues.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QStyleOptionToolButton>
 
 TRunToggle::TRunToggle(QWidget* parent) : QToolButton(parent) {
     setCheckable(true);
@@ -40,5 +43,19 @@ void TRunToggle::keyPressEvent(QKeyEvent* event) {
             click();
         return;
     }
+    // The arrow keys move about a window as Tab does, for which Qt marks the window itself.
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right ||
+        event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        update();
+    }
     QToolButton::keyPressEvent(event);
+}
+
+// A focus the keyboard has not been used for yet draws no ring, in the style sheet as in Qt's
+// own styles, which look at the same mark of the window.
+void TRunToggle::initStyleOption(QStyleOptionToolButton* option) const {
+    QToolButton::initStyleOption(option);
+    if (!FocusCuesAlwaysShown() && !window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        option->state &= ~QStyle::State_HasFocus;
 }

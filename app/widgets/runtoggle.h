@@ -3,7 +3,8 @@
 #include <QToolButton>
 
 // The start page's run toggle: a checkable button that also works from the keyboard (Tab gives
-// it the focus, Space and Enter switch it) and that knows when its switch is under way.
+// it the focus, Space and Enter switch it) and that knows when its switch is under way. Its
+// focus ring shows as the platform shows focus cues.
 class TRunToggle : public QToolButton {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void initStyleOption(QStyleOptionToolButton* option) const override;
 
 private:
     bool FBusy = false;

@@ -1,3 +1,4 @@
+#include "platform/focus_cues.h"
 #include "platform/style.h"
 #include "widgets/activityindicator.h"
 #include "window_fixture.h"
@@ -79,17 +80,29 @@ TEST_F(KeyboardTest, KeysDoNothingWithoutTheFocusOrWithAModifier) {
     EXPECT_TRUE(MTUPasses.empty());
 }
 
-TEST_F(KeyboardTest, TheFocusShowsInTheTabletLightStyleOnAndOff) {
+// Windows shows focus cues once the keyboard has moved about the window (unless its user asked
+// to always see them), other systems with the focus itself; on and off alike.
+TEST_F(KeyboardTest, TheFocusRingShowsAsThePlatformShowsFocusCues) {
     ASSERT_TRUE(TrySetStyle(QStringLiteral("Tablet Light")));
-    CreateActiveWindow();
-    for (bool on : {false, true}) {
-        SCOPED_TRACE(on ? "on" : "off");
-        ToggleButton()->setChecked(on);
-        ToggleButton()->clearFocus();
-        const QImage unfocused = ToggleButton()->grab().toImage();
-        ToggleButton()->setFocus(Qt::TabFocusReason);
-        const QImage focused = ToggleButton()->grab().toImage();
-        EXPECT_NE(focused, unfocused);
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+    } keys[] = {{"tab", Qt::Key_Tab}, {"arrow", Qt::Key_Down}};
+    for (const auto& key : keys) {
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(std::string(key.Name) + (on ? " on" : " off"));
+            CreateActiveWindow(); // a window of its own: the keyboard's mark stays with one
+            ToggleButton()->setChecked(on);
+            ASSERT_TRUE(ToggleButton()->hasFocus()); // the window's one widget that takes it
+            const QImage atStart = ToggleButton()->grab().toImage();
+            Key(Window.get(), key.Key);
+            EXPECT_TRUE(ToggleButton()->hasFocus());
+            const QImage afterKey = ToggleButton()->grab().toImage();
+            ToggleButton()->clearFocus();
+            const QImage unfocused = ToggleButton()->grab().toImage();
+            EXPECT_EQ(atStart != unfocused, FocusCuesAlwaysShown());
+            EXPECT_NE(afterKey, unfocused);
+        }
     }
     qApp->setStyleSheet(QString());
 }

@@ -191,12 +191,12 @@ TEST(ActivityIndicator, AnimatesThroughItsFramesOnlyWhileAsked) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return indicator.FrameIndex() >= 2; }, 20000));
 }
 
-TEST(ActivityIndicator, FramesDrawBlackDotsThatMove) {
+TEST(ActivityIndicator, FramesDrawDotsThatMove) {
     auto render = [](int frame) {
         QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        TActivityIndicator::PaintFrame(painter, frame);
+        TActivityIndicator::PaintFrame(painter, frame, Qt::black);
         return image;
     };
     const QImage first = render(0);

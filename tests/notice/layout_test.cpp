@@ -223,6 +223,46 @@ const LayoutCase TagCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Tags, NoticeLayoutTest, ::testing::ValuesIn(TagCases));
 
+// Where each run's cell lies: "text y height ascent", the ascent being its baseline's depth
+// below the cell's top.
+std::vector<std::string> DescribeCells(std::u16string_view notice) {
+    std::vector<std::string> lines;
+    for (const TextRun& run : LayOut(notice).runs) {
+        lines.push_back(Utf8(run.text) + " " + std::to_string(run.rect.y) + " " +
+                        std::to_string(run.rect.height) + " " + std::to_string(run.ascent));
+    }
+    return lines;
+}
+
+class NoticeCellTest : public ::testing::TestWithParam<LayoutCase> {};
+
+TEST_P(NoticeCellTest, PlacesEachRunInTheCellOfTheFacesThatDrawIt) {
+    EXPECT_THAT(DescribeCells(GetParam().notice), ElementsAreArray(GetParam().expected));
+}
+
+// Own face at 8 points: 11 above the baseline, 2 below; the Hangul face one more each way.
+const LayoutCase CellCases[] = {
+    {"a line drawn partly by the taller Hangul face is as high as its cell",
+     u"a\n\uAC00b\nc",
+     {"a 0 13 11",
+      "\xEA\xB0\x80"
+      "b 13 15 12",
+      "c 28 13 11"}},
+    {"text of one size shares the baseline of its line, italic and bold too",
+     u"a<I>\uAC00</I><B>b</B>",
+     {"a 0 15 12", "\xEA\xB0\x80 0 15 12", "b 0 15 12"}},
+    {"text of another size hangs from the top in its own cell; the font at the end decides the "
+     "line's height",
+     u"<FONT SIZE=4>\uAC00</FONT>b\nc",
+     {"\xEA\xB0\x80 0 23 20", "b 0 13 11", "c 13 13 11"}},
+    {"subscript stands at the bottom of the line in its own cell",
+     u"\uAC00<SUB>2</SUB>\nb",
+     {"\xEA\xB0\x80 0 15 12", "2 5 10 8", "b 15 13 11"}},
+    {"an empty line is as high as the font's own face", u"\n\uAC00", {"\xEA\xB0\x80 13 15 12"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cells, NoticeCellTest, ::testing::ValuesIn(CellCases));
+
 struct ColourCase {
     const char* value;
     std::string expected; // colour of text that was red before the tag

@@ -53,4 +53,16 @@ TEST(NoticeRendering, RulesSpanTheBoxAndBackgroundsFillBehindText) {
     EXPECT_EQ(yellow.height(), OwnLineHeight());
 }
 
+TEST(NoticeRendering, AnUnderlineStaysInsideItsLine) {
+    // The Hangul face would put it below its descent, on the next line's top row.
+    const QImage image = notice::RenderNoticeImage(QStringLiteral("<U>\uBC11\uC904 abc</U>"));
+    notice::FontSpec underlined{u"Tahoma", 8};
+    underlined.underline = true;
+    const int lineHeight =
+        notice::QtFontMetrics().TextCell(underlined, u"\uBC11\uC904 abc").Height();
+    const QRect ink = PixelsWhere(image, IsNotWhite);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_LT(ink.bottom(), lineHeight);
+}
+
 } // namespace

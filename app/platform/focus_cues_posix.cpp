@@ -1,0 +1,5 @@
+#include "platform/focus_cues.h"
+
+bool FocusCuesAlwaysShown() {
+    return true;
+}
