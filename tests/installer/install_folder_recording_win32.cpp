@@ -1,8 +1,7 @@
 // The installer's folder tool as the Wine tests give it to the installer. Wine keeps no owners
-// or permissions of files: every file is owned by the user Wine runs as, who is the only
-// administrator there, so that user counts as trusted; and what the tool would set is appended
-// to C:\install-folder.log ("path<TAB>what<TAB>descriptor"), for the tests to compare with
-// what Windows needs; so is where the tool runs from ("path<TAB>tool").
+// or permissions of files, so what the tool sets is appended to C:\install-folder.log
+// ("path<TAB>what<TAB>descriptor"), for the tests to compare with what Windows needs; so is
+// where the tool runs from ("path<TAB>tool").
 #include "install_folder.h"
 
 #include <windows.h>
@@ -10,20 +9,6 @@
 #include <sddl.h>
 
 namespace {
-
-std::wstring ProcessUser() {
-    HANDLE token = nullptr;
-    OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token);
-    alignas(TOKEN_USER) BYTE buffer[256];
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
-    CloseHandle(token);
-    wchar_t* text = nullptr;
-    ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &text);
-    std::wstring user(text);
-    LocalFree(text);
-    return user;
-}
 
 void Append(const std::wstring& line) {
     char bytes[4096];
@@ -55,7 +40,6 @@ int wmain(int argc, wchar_t** argv) {
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     Append(std::wstring(self) + L"\ttool\r\n");
     installfolder::TOptions options;
-    options.AlsoTrusted = {ProcessUser()};
     options.Applying = Record;
     return installfolder::Run(std::vector<std::wstring>(argv + 1, argv + argc), options);
 }

@@ -5,6 +5,8 @@
 // from its own folder, which only administrators can change.
 //   install-folder check FOLDER [--registered KEY]
 //   install-folder take FOLDER [--registered KEY]
+// Trusted owners: the Administrators group, SYSTEM, TrustedInstaller, and the owner the system
+// gives a folder the tool makes for that group (under Wine, which keeps no owners, its user).
 // check changes nothing. take makes the missing folders of the path and the install folder
 // owned by the Administrators group with a protected DACL of their own (administrators and
 // SYSTEM: full control, users: read and run), then removes every entry but the engine a user
@@ -40,8 +42,6 @@ enum TResult : int {
 };
 
 struct TOptions {
-    // Owners trusted besides the Administrators group, SYSTEM and TrustedInstaller.
-    std::vector<std::wstring> AlsoTrusted;
     // Told of every security descriptor before it is set or given to a new folder.
     std::function<void(const std::wstring& path, SECURITY_INFORMATION set,
                        PSECURITY_DESCRIPTOR descriptor)>

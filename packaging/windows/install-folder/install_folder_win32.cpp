@@ -87,7 +87,8 @@ class TFolderTool {
 public:
     TFolderTool(const TRequest& request, const std::wstring& folder, const TOptions& options,
                 TOutput& output)
-        : FRequest(request), FFolder(folder), FOptions(options), FOutput(output) {}
+        : FRequest(request), FFolder(folder), FOptions(options), FOutput(output),
+          FAlsoTrusted(OwnerOfOwnFolders()) {}
 
     int Run();
 
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<TSecurityHandle> Lock(bool exists);
     void Carry(const std::vector<TStep>& plan);
     std::wstring Full(const std::wstring& relative) const { return FFolder + L'\\' + relative; }
+    std::vector<std::wstring> OwnerOfOwnFolders() const;
     void Applying(const std::wstring& path, SECURITY_INFORMATION set,
                   const TDescriptorText& security) const {
         if (FOptions.Applying)
@@ -110,7 +112,33 @@ private:
     TOutput& FOutput;
     TDescriptorText FLocked{LockedSecurity};
     TDescriptorText FInheriting{InheritingSecurity};
+    // Trusted as owner besides the administrators, SYSTEM and TrustedInstaller.
+    const std::vector<std::wstring> FAlsoTrusted;
 };
+
+// The owner this system gives a folder that the tool makes for the Administrators group, beside
+// itself (where only administrators can put anything): that group on Windows, which the rules
+// trust anyway; Wine, which keeps no owners, names its one user instead, who is the
+// administrator there. Nothing more is trusted when that cannot be learnt.
+std::vector<std::wstring> TFolderTool::OwnerOfOwnFolders() const {
+    wchar_t self[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring program(self, length);
+    const std::size_t end = program.rfind(L'\\');
+    if (!length || length == MAX_PATH || end == std::wstring::npos)
+        return {};
+    const std::wstring probe =
+        program.substr(0, end) + L"\\owner-" + std::to_wstring(GetCurrentProcessId());
+    try {
+        if (!CreateFolder(probe, FLocked.Get()))
+            return {};
+        const TFound found = Inspect(probe);
+        RemoveEntry(probe);
+        return found.Error ? std::vector<std::wstring>() : std::vector{found.Descriptor.Owner};
+    } catch (const TSystemError&) {
+        return {};
+    }
+}
 
 // Every folder on the way and the folder itself: real folders that only the trusted can
 // change. Exists: whether the folder itself is there.
@@ -127,7 +155,7 @@ int TFolderTool::CheckPath(bool& exists) {
             return FOutput.Refuse(Linked, {folders[index]});
         if (!found.Folder)
             return FOutput.Refuse(NotAFolder, {folders[index]});
-        if (OthersMayChange(found.Descriptor, index == 0, FOptions.AlsoTrusted))
+        if (OthersMayChange(found.Descriptor, index == 0, FAlsoTrusted))
             return FOutput.Refuse(OthersMayChangeIt, {folders[index]});
     }
     exists = true;
@@ -156,7 +184,7 @@ int TFolderTool::CheckContents(const std::vector<TStep>& plan) {
             continue;
         }
         const TFound found = Inspect(Full(step.Path));
-        if (found.Error || OthersMayChange(found.Descriptor, false, FOptions.AlsoTrusted))
+        if (found.Error || OthersMayChange(found.Descriptor, false, FAlsoTrusted))
             untrusted.push_back(step.Path);
     }
     if (!FRequest.Registered && HoldsPortableCopy(plan))
@@ -185,7 +213,7 @@ std::unique_ptr<TSecurityHandle> TFolderTool::Lock(bool exists) {
         return nullptr;
     }
     auto folder = std::make_unique<TSecurityHandle>(FFolder, true);
-    if (!folder->RealFolder() || OthersMayChange(folder->Describe(), false, FOptions.AlsoTrusted))
+    if (!folder->RealFolder() || OthersMayChange(folder->Describe(), false, FAlsoTrusted))
         throw TSystemError{FFolder, ERROR_ACCESS_DENIED}; // changed since it was checked
     const SECURITY_INFORMATION set = OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
                                      PROTECTED_DACL_SECURITY_INFORMATION;
