@@ -99,8 +99,9 @@ std::wstring FullFolderPath(const std::wstring& given) {
     full.resize(GetFullPathNameW(given.c_str(), size, full.data(), nullptr));
     while (full.size() > 3 && full.back() == L'\\')
         full.pop_back();
+    // A volume's root is no folder of an install's own.
     const wchar_t drive = full[0] | 0x20;
-    if (full.size() < 3 || drive < L'a' || drive > L'z' || full.compare(1, 2, L":\\") != 0 ||
+    if (full.size() <= 3 || drive < L'a' || drive > L'z' || full.compare(1, 2, L":\\") != 0 ||
         GetDriveTypeW(full.substr(0, 3).c_str()) != DRIVE_FIXED)
         return std::wstring();
     return full;
@@ -111,8 +112,7 @@ std::vector<std::wstring> PathFolders(const std::wstring& full) {
     for (std::size_t at = full.find(L'\\', 3); at != std::wstring::npos;
          at = full.find(L'\\', at + 1))
         folders.push_back(full.substr(0, at));
-    if (full.size() > 3)
-        folders.push_back(full);
+    folders.push_back(full);
     return folders;
 }
 

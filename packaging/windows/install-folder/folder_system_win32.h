@@ -15,7 +15,7 @@
 namespace installfolder {
 
 // The full path of a folder on a fixed drive of this machine ("C:\A\B", no trailing
-// backslash but on the root), or empty when it names none.
+// backslash), or empty when it names none or a volume's root.
 std::wstring FullFolderPath(const std::wstring& given);
 
 // The root and every folder down to the path: "C:\", "C:\A", "C:\A\B".

@@ -93,10 +93,10 @@ public:
     int Run();
 
 private:
-    int CheckPath(bool& exists);
+    int CheckPath(std::size_t& existing);
     int CheckContents(const std::vector<TStep>& plan);
     std::vector<TStep> Plan() const;
-    std::unique_ptr<TSecurityHandle> Lock(bool exists);
+    std::unique_ptr<TSecurityHandle> Lock(std::size_t existing);
     void Carry(const std::vector<TStep>& plan);
     std::wstring Full(const std::wstring& relative) const { return FFolder + L'\\' + relative; }
     std::vector<std::wstring> OwnerOfOwnFolders() const;
@@ -141,14 +141,14 @@ std::vector<std::wstring> TFolderTool::OwnerOfOwnFolders() const {
 }
 
 // Every folder on the way and the folder itself: real folders that only the trusted can
-// change. Exists: whether the folder itself is there.
-int TFolderTool::CheckPath(bool& exists) {
-    exists = false;
+// change. Existing: how many of them are there, from the root on; the rest is made here.
+int TFolderTool::CheckPath(std::size_t& existing) {
     const std::vector<std::wstring> folders = PathFolders(FFolder);
-    for (std::size_t index = 0; index < folders.size(); ++index) {
+    for (existing = 0; existing < folders.size(); ++existing) {
+        const std::size_t index = existing;
         const TFound found = Inspect(folders[index]);
         if (!found.Exists)
-            return Done; // the rest is made here
+            return Done;
         if (found.Error)
             return FOutput.Refuse(Failed, {folders[index] + L": " + std::to_wstring(found.Error)});
         if (found.Link)
@@ -158,7 +158,6 @@ int TFolderTool::CheckPath(bool& exists) {
         if (OthersMayChange(found.Descriptor, index == 0, FAlsoTrusted))
             return FOutput.Refuse(OthersMayChangeIt, {folders[index]});
     }
-    exists = true;
     return Done;
 }
 
@@ -196,13 +195,14 @@ int TFolderTool::CheckContents(const std::vector<TStep>& plan) {
     return Done;
 }
 
-// The missing folders of the path are made locked; an existing folder is locked in place and
-// stays open, so that nobody can rename it while the tool works.
-std::unique_ptr<TSecurityHandle> TFolderTool::Lock(bool exists) {
-    if (!exists) {
-        for (const std::wstring& folder : PathFolders(FFolder)) {
-            if (Inspect(folder).Exists)
-                continue;
+// The folders of the path missing when it was checked are made locked, each by the tool itself;
+// an existing folder is locked in place and stays open, so that nobody can rename it while the
+// tool works.
+std::unique_ptr<TSecurityHandle> TFolderTool::Lock(std::size_t existing) {
+    const std::vector<std::wstring> folders = PathFolders(FFolder);
+    if (existing < folders.size()) {
+        for (std::size_t index = existing; index < folders.size(); ++index) {
+            const std::wstring& folder = folders[index];
             Applying(folder,
                      OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION |
                          PROTECTED_DACL_SECURITY_INFORMATION,
@@ -243,15 +243,16 @@ void TFolderTool::Carry(const std::vector<TStep>& plan) {
 }
 
 int TFolderTool::Run() {
-    bool exists = false;
-    if (const int refused = CheckPath(exists))
+    std::size_t existing = 0;
+    if (const int refused = CheckPath(existing))
         return refused;
+    const bool exists = existing == PathFolders(FFolder).size();
     if (exists)
         if (const int refused = CheckContents(Plan()))
             return refused;
     if (!FRequest.Take)
         return Done;
-    const std::unique_ptr<TSecurityHandle> locked = Lock(exists);
+    const std::unique_ptr<TSecurityHandle> locked = Lock(existing);
     if (!exists)
         return Done;
     // Only now nobody else can add anything: this is what is there.
