@@ -1,15 +1,18 @@
 ; The Windows installer, in Korean: per machine under Program Files, with administrator rights,
 ; a Start-menu shortcut and an uninstaller registered with Windows. /S installs silently.
-; Installing over an earlier version removes what that version placed, first closing a running
-; program through its window; the uninstaller does the same and removes what it placed. An
-; update goes where the earlier version is, unless /D= or the folder page names another: then
-; the install moves there, the engine the user placed in vendor\ with it.
-; Everything in the install folder runs with administrator rights: only administrators and
-; SYSTEM may change the folder, and a folder that holds anything but an earlier version is
-; refused.
+; Installing over an earlier version first closes a running program through its window, then
+; removes everything in the folder that this version does not place but the engine the user
+; placed in vendor\, and never runs a program of the earlier install; the uninstaller closes the
+; program too and removes what it placed. An update goes where the earlier version is, unless
+; /D= or the folder page names another: then the install moves there, the engine the user placed
+; in vendor\ with it.
+; Everything in the install folder runs with administrator rights: the folder tool
+; (install-folder/install_folder.h) takes a folder only when nobody without administrator
+; rights can change it or a folder above it, and writes its owner and permissions whole. A
+; folder that holds anything but an earlier install or a vendor\ folder is refused.
 ; makensis -DVERSION=... -DVERSION_QUAD=a.b.c.d -DFILELIST=... -DUNFILELIST=...
-;          -DUNFOLDERLIST=... -DOUTFILE=... [-DPROJECT_URL=...] [-DSIGN=... -DSETUP_NAME=...]
-;          veilgate.nsi
+;          -DUNFOLDERLIST=... -DINSTALL_FOLDER_TOOL=... -DOUTFILE=... [-DPROJECT_URL=...]
+;          [-DSIGN=... -DSETUP_NAME=...] veilgate.nsi
 ; A 64-bit installer, as the program is (and as Wine without its 32-bit part can run).
 Target amd64-unicode
 SetCompressor /SOLID lzma
@@ -23,6 +26,10 @@ RequestExecutionLevel admin
 !define PRODUCT "베일게이트"
 !define GUIDE "사용 안내"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Veilgate"
+; The installed files, as the value names of a key only administrators can change: the next
+; update removes them itself.
+!define FILES_KEY "${UNINSTALL_KEY}\Files"
+!define TOOL "$PLUGINSDIR\install-folder.exe"
 ; Qt 6.8 supports Windows 10 from version 1809 on.
 !define MINIMUM_BUILD 17763
 ; How long a running program may take to switch off and end.
@@ -110,7 +117,7 @@ Function ${prefix}CloseRunning
                 "${PRODUCT}가 실행 중입니다. 계속하면 ${PRODUCT}를 닫습니다. 우회가 켜져 있으면 먼저 끕니다." \
                 /SD IDOK IDOK close
             System::Call 'kernel32::CloseHandle(p R4)'
-            DetailPrint "취소되었습니다. 바뀐 것은 없습니다."
+            DetailPrint "취소되었습니다. 아무것도 변경되지 않았습니다."
             Abort
         close:
         ${EndIf}
@@ -119,9 +126,9 @@ Function ${prefix}CloseRunning
         System::Call 'kernel32::WaitForSingleObject(p R4, i ${CLOSE_WAIT_MS}) i .R3'
         System::Call 'kernel32::CloseHandle(p R4)'
         ${If} $R3 != 0
-            DetailPrint "${PRODUCT}가 끝나지 않았습니다. 바뀐 것은 없습니다."
+            DetailPrint "${PRODUCT}가 종료되지 않았습니다. 아무것도 변경되지 않았습니다."
             MessageBox MB_OK|MB_ICONSTOP \
-                "${PRODUCT}가 끝나지 않았습니다. ${PRODUCT}를 직접 닫은 뒤 다시 실행하십시오. 바뀐 것은 없습니다." \
+                "${PRODUCT}가 종료되지 않았습니다. ${PRODUCT}를 직접 닫은 뒤 다시 실행하십시오. 아무것도 변경되지 않았습니다." \
                 /SD IDOK
             Abort
         ${EndIf}
@@ -139,7 +146,15 @@ FunctionEnd
 !insertmacro DEFINE_CLOSE_RUNNING ""
 !insertmacro DEFINE_CLOSE_RUNNING "un."
 
+; The plug-ins and the folder tool run with administrator rights from the folder NSIS makes in
+; $TEMP: one under Program Files, where only administrators can put anything, not in the user's
+; own %TEMP%, where a program of the user's could swap them. Before any plug-in is unpacked.
+!macro TEMP_OF_ADMINISTRATORS
+    UnsafeStrCpy $TEMP "$PROGRAMFILES64"
+!macroend
+
 Function .onInit
+    !insertmacro TEMP_OF_ADMINISTRATORS
     SetRegView 64
     SetShellVarContext all
     ; The version as the system has it, whatever the installer's manifest declares.
@@ -169,58 +184,114 @@ Function .onInit
 FunctionEnd
 
 Function un.onInit
+    !insertmacro TEMP_OF_ADMINISTRATORS
     SetRegView 64
     SetShellVarContext all
 FunctionEnd
 
-; Leaves "refused" on the stack when $INSTDIR holds files that are not an earlier version's: files
-; someone else put there, or could still change, would run with administrator rights. The
-; registered folder is taken, and so is the default one, which only administrators can make
-; under Program Files: an engine the user placed stays there after uninstalling.
-Function CheckFolder
-    Push $0
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $INSTDIR == "$PROGRAMFILES64\Veilgate"
-    ${OrIf} $0 == $INSTDIR
-        StrCpy $0 ""
-    ${Else}
-        ${DirState} "$INSTDIR" $0
-        ${If} $0 == 1
-            StrCpy $0 refused
-        ${Else}
-            StrCpy $0 ""
-        ${EndIf}
+; Unpacks the folder tool beside the plug-ins, once.
+Function ToolReady
+    InitPluginsDir
+    ${IfNot} ${FileExists} "${TOOL}"
+        File "/oname=${TOOL}" "${INSTALL_FOLDER_TOOL}"
     ${EndIf}
-    Exch $0
 FunctionEnd
 
-!define FOLDER_REFUSED "이 폴더에는 이미 다른 파일이 있습니다. 새 폴더나 빈 폴더를 고르십시오."
+; The folder tool's arguments for the folder on top of the stack: the folder, and for the folder
+; of the registered install the key that lists its files.
+Function ToolArguments
+    Exch $R0
+    Push $R1
+    ReadRegStr $R1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R1 == $R0
+        StrCpy $R0 '"$R0" --registered "${FILES_KEY}"'
+    ${Else}
+        StrCpy $R0 '"$R0"'
+    ${EndIf}
+    Pop $R1
+    Exch $R0
+FunctionEnd
+
+; Leaves "" on the stack when the folder on top of it may be taken, else the message that says
+; why not. Changes nothing.
+Function FolderRefusal
+    Exch $R0
+    Push $R1
+    Push $R2
+    Call ToolReady
+    Push $R0
+    Call ToolArguments
+    Pop $R0
+    nsExec::ExecToStack '"${TOOL}" check $R0'
+    Pop $R1 ; the exit code
+    Pop $R2 ; what it is about, one a line
+    ${Select} $R1
+    ${Case} 0
+        StrCpy $R0 ""
+    ${Case} 2
+        StrCpy $R0 "이 컴퓨터의 고정 디스크에 있는 폴더에만 설치할 수 있습니다. 다른 폴더를 선택하십시오.$\r$\n$\r$\n$R2"
+    ${Case} 3
+        StrCpy $R0 "설치 경로에 정션이나 심볼릭 링크가 있어 설치할 수 없습니다. 정션이나 심볼릭 링크가 없는 경로의 폴더를 선택하십시오.$\r$\n$\r$\n$R2"
+    ${Case} 4
+        StrCpy $R0 "관리자가 아닌 사용자도 변경할 수 있는 폴더나 파일이 있어 설치할 수 없습니다. ${PRODUCT}는 관리자 권한으로 실행되므로 관리자만 변경할 수 있는 폴더(예: C:\Program Files 아래의 새 폴더)를 선택하십시오.$\r$\n$\r$\n$R2"
+    ${Case} 5
+        StrCpy $R0 "이 폴더에는 압축 파일로 받은 휴대용 ${PRODUCT}가 있습니다. 설치 프로그램은 휴대용 ${PRODUCT}가 있는 폴더에 설치하지 않습니다. 다른 폴더를 선택하거나, 휴대용 ${PRODUCT}를 삭제한 뒤 다시 설치하십시오."
+    ${Case} 6
+        StrCpy $R0 "이 폴더에는 이미 다른 파일이 있습니다. 새 폴더나 빈 폴더를 선택하십시오.$\r$\n$\r$\n$R2"
+    ${CaseElse}
+        StrCpy $R0 "폴더를 확인하지 못했습니다 ($R1). 설치하지 않았습니다.$\r$\n$\r$\n$R2"
+    ${EndSelect}
+    Pop $R2
+    Pop $R1
+    Exch $R0
+FunctionEnd
+
+; Aborts with the message of FolderRefusal when the folder on top of the stack may not be taken;
+; nothing has been changed then.
+Function RefuseUnsuitable
+    Exch $R0
+    Push $R1
+    Push $R0
+    Call FolderRefusal
+    Pop $R1
+    ${If} $R1 != ""
+        DetailPrint "설치할 수 없는 폴더입니다: $R0"
+        MessageBox MB_OK|MB_ICONSTOP "$R1" /SD IDOK
+        Abort
+    ${EndIf}
+    Pop $R1
+    Pop $R0
+FunctionEnd
 
 Function FolderPageLeave
-    Call CheckFolder
+    Push $INSTDIR
+    Call FolderRefusal
     Pop $0
-    ${If} $0 == refused
-        MessageBox MB_OK|MB_ICONSTOP "${FOLDER_REFUSED}"
+    ${If} $0 != ""
+        MessageBox MB_OK|MB_ICONSTOP "$0"
         Abort
     ${EndIf}
 FunctionEnd
 
-; Makes the folder on top of the stack, and everything in it, changeable by administrators and
-; SYSTEM alone, whatever its parent allows: owned by the Administrators group, inheriting
-; nothing, readable by users. Aborts when that fails; nothing has been installed then.
-Function LockFolder
+; Makes the missing folders of the path on top of the stack and the folder itself changeable by
+; administrators and SYSTEM alone, whatever their parents allow: owned by the Administrators
+; group, a DACL of their own written whole (administrators and SYSTEM: full control, users: read
+; and run); and removes what is in the folder but an engine the user placed in vendor\, which
+; takes the folder's permissions. Aborts when that fails; nothing has been installed then.
+Function TakeFolder
     Exch $R0
     Push $R1
-    CreateDirectory "$R0"
-    nsExec::Exec '"$SYSDIR\icacls.exe" "$R0" /setowner *S-1-5-32-544'
+    DetailPrint "폴더를 준비하는 중: $R0"
+    Call ToolReady
+    Push $R0
+    Call ToolArguments
     Pop $R1
-    ${If} $R1 == 0
-        nsExec::Exec '"$SYSDIR\icacls.exe" "$R0" /inheritance:r /grant:r *S-1-5-32-544:(OI)(CI)F *S-1-5-18:(OI)(CI)F *S-1-5-32-545:(OI)(CI)RX'
-        Pop $R1
-    ${EndIf}
+    ; What it removed goes into the details, one a line.
+    nsExec::ExecToLog '"${TOOL}" take $R1'
+    Pop $R1
     ${If} $R1 != 0
-        DetailPrint "폴더의 권한을 정하지 못했습니다 ($R1): $R0"
-        MessageBox MB_OK|MB_ICONSTOP "폴더의 권한을 정하지 못했습니다 ($R1). 설치하지 않았습니다." /SD IDOK
+        DetailPrint "폴더 권한을 설정하지 못했습니다 ($R1): $R0"
+        MessageBox MB_OK|MB_ICONSTOP "폴더 권한을 설정하지 못했습니다 ($R1). 설치하지 않았습니다." /SD IDOK
         Abort
     ${EndIf}
     Pop $R1
@@ -260,61 +331,41 @@ Function MoveUsersEngine
     Pop $R0
 FunctionEnd
 
-; Runs the earlier version's own uninstaller silently on its folder, so that exactly what it
-; placed goes, an engine the user placed stays (moved along when the install moves), and one
-; registration remains. Its folder is locked first (the install folder already is), and the
-; uninstaller runs from a copy in the installer's own folder, beside nothing that anyone else
-; placed.
-Function RemoveEarlier
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $0 == ""
-    ${OrIfNot} ${FileExists} "$0\uninstall.exe"
-        Return
-    ${EndIf}
-    DetailPrint "이전 버전을 제거하는 중: $0"
-    ${If} $0 != $INSTDIR
-        Push $0
-        Call LockFolder
-    ${EndIf}
-    InitPluginsDir
-    CopyFiles /SILENT "$0\uninstall.exe" "$PLUGINSDIR\earlier-uninstall.exe"
-    ClearErrors
-    ExecWait '"$PLUGINSDIR\earlier-uninstall.exe" /S _?=$0' $1
-    ${If} ${Errors}
-    ${OrIf} $1 != 0
-        MessageBox MB_OK|MB_ICONSTOP "이전 버전을 제거하지 못했습니다 ($1)." /SD IDOK
-        Abort
-    ${EndIf}
-    ; Run in place, the uninstaller cannot remove itself.
-    Delete "$0\uninstall.exe"
-    ${If} $0 != $INSTDIR
-        Push $0
-        Call MoveUsersEngine
-    ${EndIf}
-    RMDir "$0"
-FunctionEnd
-
 Section "Veilgate" SectionProgram
-    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-    ${If} $0 != ""
-        Push $0
+    ; The earlier install's folder is taken like any other, and nothing of it runs: the folder
+    ; tool removes what it placed, in place or in the earlier folder when the install moves.
+    ReadRegStr $R9 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $R9 != ""
+        Push $R9
         Call CloseRunning
-    ${EndIf}
-    Call CheckFolder
-    Pop $1
-    ${If} $1 == refused
-        DetailPrint "${FOLDER_REFUSED}"
-        MessageBox MB_OK|MB_ICONSTOP "${FOLDER_REFUSED}" /SD IDOK
-        Abort
     ${EndIf}
     Push $INSTDIR
     Call CloseRunning
+    ; Both folders are checked before either changes.
     Push $INSTDIR
-    Call LockFolder
-    Call RemoveEarlier
+    Call RefuseUnsuitable
+    ${If} $R9 != ""
+    ${AndIf} $R9 != $INSTDIR
+        Push $R9
+        Call RefuseUnsuitable
+    ${EndIf}
+    Push $INSTDIR
+    Call TakeFolder
+    ${If} $R9 != ""
+    ${AndIf} $R9 != $INSTDIR
+    ${AndIf} ${FileExists} "$R9\*.*"
+        DetailPrint "이전 버전을 제거하는 중: $R9"
+        Push $R9
+        Call TakeFolder
+        Push $R9
+        Call MoveUsersEngine
+        RMDir "$R9"
+    ${EndIf}
 
+    DeleteRegKey HKLM "${FILES_KEY}"
     SetOutPath "$INSTDIR"
-    ; The file list is the bundle's; the uninstaller removes exactly what is listed there.
+    ; The file list is the bundle's, each file also listed under FILES_KEY; the uninstaller
+    ; removes exactly what is listed there.
     !include "${FILELIST}"
     WriteUninstaller "$INSTDIR\uninstall.exe"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\veilgate.exe"
@@ -344,7 +395,13 @@ Section "Uninstall"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$SMPROGRAMS\${PRODUCT} ${GUIDE}.lnk"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
-    ; Only empty folders go: an engine file the user placed stays.
+    ; Only empty folders go: an engine file the user placed stays, and the user is told.
     !include "${UNFOLDERLIST}"
+    ${If} ${FileExists} "$INSTDIR\vendor\*.*"
+        DetailPrint "직접 넣은 엔진 파일은 삭제하지 않았습니다: $INSTDIR\vendor"
+        MessageBox MB_OK|MB_ICONINFORMATION \
+            "${PRODUCT}를 제거했습니다. 직접 넣은 엔진 파일은 삭제하지 않았으며 $INSTDIR\vendor 폴더에 남아 있습니다. 필요하지 않으면 이 폴더를 직접 삭제하십시오." \
+            /SD IDOK
+    ${EndIf}
     RMDir "$INSTDIR"
 SectionEnd
