@@ -1,12 +1,13 @@
 #include "notice/link_target.h"
 
-#include "notice/ascii_text.h"
+#include "norr/ascii.h"
 
 namespace notice {
 
 bool IsSafeLinkTarget(std::u16string_view target) {
-    return StartsWithNoCase(target, u"http://") || StartsWithNoCase(target, u"https://") ||
-           StartsWithNoCase(target, u"mailto:");
+    return norr::StartsWithAsciiCaseBlind(target, u"http://") ||
+           norr::StartsWithAsciiCaseBlind(target, u"https://") ||
+           norr::StartsWithAsciiCaseBlind(target, u"mailto:");
 }
 
 } // namespace notice
