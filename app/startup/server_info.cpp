@@ -1,8 +1,8 @@
 #include "startup/server_info.h"
 
 #include "norr/ascii.h"
+#include "norr/markers.h"
 #include "norr/str_to_int.h"
-#include "norr/strings.h"
 
 #include <algorithm>
 #include <iterator>

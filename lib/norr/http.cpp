@@ -3,7 +3,7 @@
 #include "norr/codepage.h"
 #include "norr/http_decode.h"
 #include "norr/http_transport.h"
-#include "norr/strings.h"
+#include "norr/percent_encoding.h"
 
 namespace norr {
 namespace {

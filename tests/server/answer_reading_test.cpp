@@ -2,7 +2,7 @@
 // response decoding, then the marker search and the unescaping of the start-up exchange.
 #include "init_answer.h"
 #include "norr/http_decode.h"
-#include "norr/strings.h"
+#include "norr/markers.h"
 #include "served_answers.h"
 #include "startup/server_info.h"
 #include "temp_folder.h"
