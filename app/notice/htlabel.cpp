@@ -1,11 +1,11 @@
 #include "notice/htlabel.h"
 
 #include "notice/layout.h"
-#include "notice/link_target.h"
 #include "notice/notice_painter.h"
 #include "notice/palette_colours.h"
 #include "notice/qt_font_metrics.h"
 #include "notice/reading_text.h"
+#include "opener/shell_addresses.h"
 
 #include <QAccessible>
 #include <QDesktopServices>
@@ -100,7 +100,7 @@ QRect THTLabel::linkArea(int link) {
 
 void THTLabel::openLink(int link) {
     const std::u16string& target = Layout().links.at(link).target;
-    if (notice::IsSafeLinkTarget(target) && d->opener) {
+    if (IsSafeLinkTarget(target) && d->opener) {
         d->opener(QString::fromStdU16String(target));
     }
 }

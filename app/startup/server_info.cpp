@@ -1,8 +1,8 @@
 #include "startup/server_info.h"
 
-#include "norr/ascii.h"
 #include "norr/markers.h"
 #include "norr/str_to_int.h"
+#include "opener/shell_addresses.h"
 
 #include <algorithm>
 #include <iterator>
@@ -17,12 +17,6 @@ std::u16string LeftMarker(std::u16string_view key) {
 
 std::u16string Value(const std::u16string& answer, std::u16string_view key) {
     return norr::ExtractBetween(answer, LeftMarker(key), u"\"");
-}
-
-// Only web addresses go to the shell: any other scheme could start a local program.
-bool IsWebAddress(std::u16string_view address) {
-    return norr::StartsWithAsciiCaseBlind(address, u"http://") ||
-           norr::StartsWithAsciiCaseBlind(address, u"https://");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "norr/errors.h"
 #include "platform/errorbox.h"
-#include "platform/quitsignals.h"
+#include "quit/quit_signals.h"
 #include "window_fixture.h"
 
 #include <QTest>

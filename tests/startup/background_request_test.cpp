@@ -1,6 +1,6 @@
 #include "norr/errors.h"
+#include "quit/quit_watch.h"
 #include "startup/background_request.h"
-#include "startup/quit_watch.h"
 
 #include <QCoreApplication>
 #include <QTimer>

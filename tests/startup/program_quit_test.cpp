@@ -2,8 +2,8 @@
 // one sent before the window was built.
 #include "local_https_server.h"
 #include "program_fixture.h"
+#include "quit/quit_watch.h"
 #include "startup/get_http.h"
-#include "startup/quit_watch.h"
 #include "startup/server_info.h"
 
 #include <QCoreApplication>

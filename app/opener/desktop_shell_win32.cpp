@@ -1,7 +1,7 @@
-#include "startup/shell_routes_win32.h"
+#include "opener/desktop_shell_win32.h"
 
-#include "mtu/com_apartment.h"
-#include "mtu/com_objects.h"
+#include "com/com_apartment.h"
+#include "com/com_objects.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "startup/quit_watch.h"
+#include "quit/quit_watch.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,14 +2,10 @@
 
 #include <string>
 
-// The real hand-offs of an accepted update and of a notice's links.
-
 // Hands an address to the desktop's default handler as the desktop's user, never with the
 // program's rights: a browser started with those would carry them to whatever it downloads. On
 // Windows the desktop's own shell, which runs as the user, opens it; on Linux, where the program
 // runs as root, the desktop's opener starts as the user who asked for root. False when that
-// user's shell cannot be reached: then nothing was started.
+// user's shell cannot be reached: then nothing was started. Whether an address may go to the
+// shell at all is shell_addresses.h's rule.
 bool OpenWithShell(const std::u16string& address);
-
-// Ends the process at once with `exitCode`: no window is shown and no handler runs.
-[[noreturn]] void EndProcessAtOnce(int exitCode);

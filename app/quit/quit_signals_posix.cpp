@@ -1,4 +1,4 @@
-#include "platform/quitsignals.h"
+#include "quit/quit_signals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "startup/shell_open_posix.h"
+#include "opener/open_as_session_user_posix.h"
 
 #include "norr/default_signals_posix.h"
 

@@ -1,4 +1,4 @@
-#include "platform/end_switch_off.h"
+#include "quit/end_switch_off.h"
 
 #include <QCoreApplication>
 #include <atomic>

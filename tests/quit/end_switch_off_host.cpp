@@ -2,7 +2,7 @@
 // line to the file named by the second: "exit" (exit(1) from inside the event loop, as Qt's X11
 // plugin does when the display goes), "terminate" (an error escaping an event handler),
 // "quit" (the application's quit, as on Windows at the session's end).
-#include "platform/end_switch_off.h"
+#include "quit/end_switch_off.h"
 
 #include <QCoreApplication>
 #include <QTimer>

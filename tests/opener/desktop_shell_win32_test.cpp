@@ -1,7 +1,7 @@
 // The routes by which an address reaches the shell, with a URL scheme of the test's own whose
 // handler records what it was given.
+#include "opener/open_with_shell.h"
 #include "process_list_win32.h"
-#include "startup/system_seams.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The address that root opens, as the desktop's opener (a recorder standing in for it) meets
 // it: as which user, with which groups and environment, with which argument. The test user
 // lives in copies of the password and group files that only this test's mount namespace sees.
-#include "startup/shell_open_posix.h"
+#include "opener/open_as_session_user_posix.h"
 
 #include <chrono>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "notice/link_target.h"
+#include "opener/shell_addresses.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -22,7 +22,7 @@ TEST(SafeLinkTarget, OnlyWebAndMailAddressesGoToTheShell) {
         {u"", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(notice::IsSafeLinkTarget(c.target), c.safe)
+        EXPECT_EQ(IsSafeLinkTarget(c.target), c.safe)
             << std::string(c.target.begin(), c.target.end());
     }
 }
