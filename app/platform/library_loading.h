@@ -1,8 +1,5 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 // The program runs with administrator rights: what it loads comes from its own folder and the
 // system's, never from a place the environment or another user chooses.
 
@@ -14,9 +11,3 @@ void LimitLibrarySearch();
 // fonts, input method or OpenGL library, or load a library of its own. Comes before the
 // application object.
 void DropQtLoadingVariables();
-
-// The platform's options the program hands Qt, one argument each after the program's name
-// (Qt takes no platform from the environment here): on Windows the GDI font engine, which
-// draws the small Tahoma of the notice crisp, as Windows draws its own; Qt 6.8 would choose
-// DirectWrite.
-std::vector<std::string> QtPlatformArguments();

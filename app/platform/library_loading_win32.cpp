@@ -1,4 +1,4 @@
-#include "platform/loading.h"
+#include "platform/library_loading.h"
 
 #include <windows.h>
 
@@ -6,8 +6,4 @@ void LimitLibrarySearch() {
     // Neither the current folder nor PATH: Qt's plugins and whatever they load come from the
     // program's folder, Windows' own libraries from the system folder.
     SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
-std::vector<std::string> QtPlatformArguments() {
-    return {"-platform", "windows:fontengine=gdi"};
 }

@@ -1,4 +1,4 @@
-#include "platform/loading.h"
+#include "platform/library_loading.h"
 
 #include <QtGlobal>
 
