@@ -3,6 +3,7 @@
 #include "program_fixture.h"
 #include "server_process.h"
 #include "startup/server_info.h"
+#include "tls_probe.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +168,21 @@ TEST_F(NginxTest, ServesTheSameAnswersAsTheServerAndTheProgramShowsTheNotice) {
     EXPECT_EQ(window->MTUSize(), 1400);
     ASSERT_EQ(boxes.size(), 1u); // the update question, answered "No"
     EXPECT_TRUE(boxes[0].Text.startsWith(QString::fromUtf16(UpdateQuestion).left(8)));
+}
+
+// nginx on the export speaks veilgate-server's TLS.
+TEST_F(NginxTest, SpeaksTheServersTls) {
+    TNginx nginx(folder.filePath("nginx"), folder.filePath("exported"));
+    ASSERT_TRUE(nginx.Answers(port)) << nginx.Output().toStdString();
+    EXPECT_EQ(AcceptedTls12Suites(port), ServedTls12Suites);
+    EXPECT_EQ(AcceptedTls13Suites(port), ServedTls13Suites);
+    EXPECT_EQ(AcceptedVersions(port), ServedVersions);
+    EXPECT_EQ(KeyExchangeGroup(port), "x25519");
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        const auto reuse = SessionReuse(port, version);
+        EXPECT_EQ(reuse.tickets, 0) << version;
+        EXPECT_FALSE(reuse.resumed) << version;
+    }
 }
 
 struct ExportRow {
