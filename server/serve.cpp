@@ -2,7 +2,7 @@
 
 #include "answer_holder.h"
 #include "https_listener.h"
-#include "request_log.h"
+#include "log_output.h"
 
 #include <algorithm>
 #include <csignal>
@@ -130,5 +130,7 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
     });
     listener->Run();
     signalThread.join();
+    // What the log holds goes out before the end, unless its reader stalls.
+    FlushLog(std::chrono::seconds(2));
     return 0;
 }

@@ -1,12 +1,17 @@
-// veilgate-server as an operator runs it: a log reader that goes away, certificates renewed
-// in place, a configuration file that is no file.
+// veilgate-server as an operator runs it: a log reader that goes away or stalls, certificates
+// renewed in place, a configuration file that is no file.
+#include "answer_statuses.h"
+#include "raw_tls_client.h"
 #include "server_process.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +66,64 @@ TEST_F(OperatingTest, GoesOnServingWhenTheLogsReaderHasGone) {
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_EQ(server.readAllStandardError().toStdString(),
               "veilgate-server: cannot write the log: Broken pipe\n");
+}
+
+// As `veilgate-server CONFIG | less` with the pager stopped: the pipe fills and nobody reads
+// it. Every request is answered all the same; the lines that found no room are counted, and
+// the count comes into the log and onto standard error once the reader is back.
+TEST_F(OperatingTest, AnswersOnWhileTheLogsReaderStallsAndCountsWhatItDropped) {
+    int log[2];
+    ASSERT_EQ(::pipe2(log, O_CLOEXEC), 0);
+    QProcess server;
+    EndWithTheTest(server, [&log] { ::dup2(log[1], STDOUT_FILENO); });
+    server.start(VEILGATE_SERVER_PROGRAM,
+                 {Config("cert = " + TlsDir + "/server.crt\nkey = " + TlsDir + "/server.key\n")});
+    ASSERT_TRUE(server.waitForStarted());
+    ::close(log[1]);
+    const auto listening = FirstLine(log[0]);
+    ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
+    const int port = std::stoi(listening.substr(listening.rfind(':') + 1));
+
+    // Some 2.4 MB of log, far more than the pipe and the log's own queue hold.
+    constexpr int Connections = 30;
+    std::string requests;
+    for (int i = 0; i < 999; ++i)
+        requests += "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    requests += "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (int connection = 0; connection < Connections; ++connection) {
+        TRawTlsClient client(port);
+        ASSERT_EQ(Statuses(client.Pipeline(requests, SIZE_MAX)), std::vector<int>(1000, 200))
+            << connection;
+    }
+
+    // The reader is back: what waited comes, then a line of the count, before the next request's.
+    ::fcntl(log[0], F_SETFL, O_NONBLOCK);
+    const auto drain = [&log](std::string& text) {
+        char buffer[64 * 1024];
+        for (pollfd ready{log[0], POLLIN, 0}; ::poll(&ready, 1, 1000) == 1;) {
+            const auto read = ::read(log[0], buffer, sizeof buffer);
+            if (read <= 0)
+                break;
+            text.append(buffer, read);
+        }
+    };
+    std::string lines;
+    drain(lines);
+    const auto logged = std::count(lines.begin(), lines.end(), '\n');
+    EXPECT_TRUE(GetAnswer(port, "0.92", "/api.init.php?after"));
+    std::string after;
+    drain(after);
+    const auto count = after.substr(0, after.find(' '));
+    EXPECT_EQ(after.substr(count.size()), " log lines dropped: the log's reader fell behind\n" +
+                                              after.substr(after.find('\n') + 1));
+    EXPECT_NE(after.find(" GET /api.init.php?after 200 "), std::string::npos) << after;
+    EXPECT_EQ(logged + std::stol(count), 1000 * Connections);
+    std::cout << logged << " lines logged, " << count << " dropped\n";
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_EQ(server.readAllStandardError().toStdString(),
+              "veilgate-server: " + count + " log lines dropped: the log's reader fell behind\n");
+    ::close(log[0]);
 }
 
 // Renewed certificate and key written over the running ones: SIGHUP serves them; a pair
