@@ -1,6 +1,7 @@
 #include "nginx_export.h"
 
 #include "config_values.h"
+#include "http_exchange.h"
 #include "tls_profile.h"
 
 #include <arpa/inet.h>
@@ -117,8 +118,9 @@ std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers
            Quoted(config.cert) +
            ";\n"
            "    ssl_certificate_key " +
-           Quoted(config.key) + ";\n" + TlsSettings() +
-           "    keepalive_requests 1000;\n"
+           Quoted(config.key) + ";\n" + TlsSettings() + "    keepalive_requests " +
+           std::to_string(KeepaliveRequests) +
+           ";\n"
            "    location = /api.init.php {\n"
            "        alias " +
            Quoted(folder / "$veilgate_answer") +
