@@ -16,6 +16,8 @@ struct TExchangeLimits {
     // The request line with the headers; each chunk header with its extensions, and the
     // trailer (large_client_header_buffers).
     size_t headerBytes = 8 * 1024;
+    // Header fields of a request: a bound of their own, since each costs more than its bytes.
+    size_t headerFields = 100;
     // A body, read and dropped (client_max_body_size).
     uint64_t bodyBytes = 1024 * 1024;
     // Answers on one connection; the last says "Connection: close" (keepalive_requests).
@@ -25,9 +27,9 @@ struct TExchangeLimits {
 class TRequestReader;
 
 // One connection's HTTP/1.1, without its socket: the client's bytes go in, the bytes of each
-// answer (status line, headers and body) come out, one request at a time. A request it cannot
-// read, or one too large, is refused (400 or 413), and the connection ends after the refusal.
-// Writes each request's log line.
+// answer (status line, headers and body) come out, one request at a time. Requests it cannot
+// read as meant are refused as nginx refuses them (400, 405, 413 or 501), and the connection
+// ends after the refusal. Writes each request's log line.
 class THttpExchange {
 public:
     enum class TStep {

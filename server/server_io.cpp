@@ -50,10 +50,11 @@ std::string_view Std(beast::string_view text) {
 
 } // namespace
 
-// One request's reader: keeps what the answer and the log need of it, not its fields.
+// One request's reader: keeps what the answer and the log need of it, not its fields, and
+// finds in its header what nginx refuses.
 class TRequestReader final : public http::basic_parser<true> {
 public:
-    explicit TRequestReader(const TExchangeLimits& limits) {
+    explicit TRequestReader(const TExchangeLimits& limits) : FFieldLimit(limits.headerFields) {
         header_limit(static_cast<std::uint32_t>(limits.headerBytes));
         body_limit(limits.bodyBytes);
         eager(true);
@@ -65,26 +66,69 @@ public:
     std::optional<std::string> userVersion; // the first "User-Version"
     bool expectsContinue = false;
     bool continued = false; // "100 Continue" has gone out
+    int refusal = 0;        // the status the header is refused with, when it is
 
 private:
-    void on_request_impl(http::verb, beast::string_view methodText, beast::string_view targetText,
-                         int versionNumber, beast::error_code&) override {
+    void Refuse(int status, beast::error_code& error) {
+        refusal = status;
+        error = http::error::bad_value; // stops the parser
+    }
+
+    void on_request_impl(http::verb verb, beast::string_view methodText,
+                         beast::string_view targetText, int versionNumber,
+                         beast::error_code& error) override {
         method = Std(methodText);
         target = Std(targetText);
         version = versionNumber;
+        // A path or a whole address; not "*" or a bare host name.
+        const bool readable = target.starts_with('/') || target.find("://") != std::string::npos;
+        if (!readable)
+            Refuse(400, error);
+        else if (verb == http::verb::connect)
+            Refuse(405, error);
     }
 
     void on_response_impl(int, beast::string_view, int, beast::error_code&) override {}
 
     void on_field_impl(http::field field, beast::string_view name, beast::string_view value,
-                       beast::error_code&) override {
-        if (field == http::field::expect)
+                       beast::error_code& error) override {
+        if (++FFields > FFieldLimit)
+            return Refuse(400, error);
+        switch (field) {
+        case http::field::host:
+            ++FHosts;
+            break;
+        case http::field::content_length:
+            // One number, as nginx reads it; not a list, not twice.
+            if (++FContentLengths > 1 || value.find(',') != beast::string_view::npos)
+                Refuse(400, error);
+            break;
+        case http::field::transfer_encoding:
+            if (++FTransferEncodings > 1)
+                Refuse(400, error);
+            // Any other coding leaves the body's length unknown: what follows would be read
+            // as a request of its own.
+            else if (!beast::iequals(value, "chunked"))
+                Refuse(501, error);
+            break;
+        case http::field::expect:
             expectsContinue = beast::iequals(value, "100-continue");
+            break;
+        default:
+            break;
+        }
         if (!userVersion && beast::iequals(name, "User-Version"))
             userVersion = std::string(Std(value));
     }
 
-    void on_header_impl(beast::error_code&) override {}
+    void on_header_impl(beast::error_code& error) override {
+        // Host names the server being asked; HTTP/1.1 requires exactly one.
+        if (FHosts > 1 || (version >= 11 && FHosts == 0))
+            Refuse(400, error);
+        else if (FTransferEncodings > 0 && version < 11)
+            Refuse(400, error);
+    }
+
     void on_body_init_impl(const boost::optional<std::uint64_t>&, beast::error_code&) override {}
     // No answer depends on a body: it is read and dropped, never kept.
     size_t on_body_impl(beast::string_view body, beast::error_code&) override {
@@ -95,9 +139,23 @@ private:
         return body.size();
     }
     void on_finish_impl(beast::error_code&) override {}
+
+    const size_t FFieldLimit;
+    size_t FFields = 0;
+    size_t FHosts = 0;
+    size_t FContentLengths = 0;
+    size_t FTransferEncodings = 0;
 };
 
 namespace {
+
+// A line folded onto the next (a CRLF followed by a blank) within the header of `bytes`:
+// refused, as nginx does, rather than read as one line.
+bool HasFoldedLine(std::string_view bytes) {
+    const auto header = bytes.substr(0, bytes.find("\r\n\r\n"));
+    return header.find("\r\n ") != std::string_view::npos ||
+           header.find("\r\n\t") != std::string_view::npos;
+}
 
 std::string StatusLine(int version, int status) {
     const auto reason = http::obsolete_reason(static_cast<http::status>(status));
@@ -156,13 +214,18 @@ THttpExchange::TStep THttpExchange::Next() {
     }
     while (!FReader->is_done() && HasInput()) {
         const std::string_view input(FInput.data() + FInputStart, FInput.size() - FInputStart);
+        const bool headerRead = FReader->is_header_done();
         beast::error_code error;
         const size_t used = FReader->put(asio::buffer(input.data(), input.size()), error);
+        if (!headerRead && FReader->is_header_done() && HasFoldedLine(input.substr(0, used)))
+            return Refuse(400);
         Consume(used);
         if (error == http::error::need_more)
             break;
         if (error)
-            return Refuse(error == http::error::body_limit ? 413 : 400);
+            return Refuse(FReader->refusal                   ? FReader->refusal
+                          : error == http::error::body_limit ? 413
+                                                             : 400);
     }
     if (FReader->is_done())
         return Answer();

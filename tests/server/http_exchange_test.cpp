@@ -1,5 +1,7 @@
 // A connection's HTTP/1.1 without a socket: the bytes of each answer, headers included, for
 // the bytes a client sends, however they are cut.
+#include "answer_statuses.h"
+#include "framing_cases.h"
 #include "http_exchange.h"
 #include "log_output.h"
 
@@ -128,13 +130,54 @@ INSTANTIATE_TEST_SUITE_P(
         Asked{"Expect: 100-continue",
               Get + "Expect: 100-Continue\r\nContent-Length: 4\r\n\r\n",
               {{TStep::Interim, "HTTP/1.1 100 Continue\r\n\r\n"}}},
-        // The header's bound.
+        // The header's bounds: 8 KiB, and 100 fields, each costing more than its bytes.
+        Asked{"100 fields",
+              Get +
+                  [] {
+                      std::string fields;
+                      for (int i = 0; i < 99; ++i)
+                          fields += "X: " + std::to_string(i) + "\r\n";
+                      return fields;
+                  }() +
+                  "\r\n",
+              {{TStep::Answer, Ok("HTTP/1.1", Offer)}}},
+        Asked{"101 fields, the body not yet sent",
+              Get +
+                  [] {
+                      std::string fields;
+                      for (int i = 0; i < 99; ++i)
+                          fields += "X: " + std::to_string(i) + "\r\n";
+                      return fields;
+                  }() +
+                  "Content-Length: 10\r\n\r\n",
+              {{TStep::Last, Refusal("400 Bad Request")}}},
         Asked{"a header over 8 KiB",
               Get + "X: " + std::string(8 * 1024, 'x') + "\r\n\r\n",
               {{TStep::Last, Refusal("400 Bad Request")}}},
         Asked{"a chunk header without end",
               Get + "Transfer-Encoding: chunked\r\n\r\n1;" + std::string(9 * 1024, 'x'),
               {{TStep::Last, Refusal("400 Bad Request")}}}));
+
+class FramingTest : public HttpExchangeTest, public testing::WithParamInterface<TFramingCase> {};
+
+// What nginx refuses is refused with its status and ends the connection: the rest of the
+// bytes is never read as a request. What it takes is answered, and the request after it too.
+TEST_P(FramingTest, RefusesWhatNginxRefusesAndEndsTheConnection) {
+    const auto& row = GetParam();
+    SCOPED_TRACE(row.name);
+    for (const size_t piece : {0, 1}) {
+        const auto answered = Exchange(row.request + FramingFollower, piece);
+        std::string bytes;
+        for (const auto& answer : answered)
+            bytes += answer.bytes;
+        EXPECT_EQ(Statuses(bytes), AnsweredStatuses(row)) << piece;
+        ASSERT_FALSE(answered.empty());
+        EXPECT_EQ(answered.back().step, TStep::Last);
+        EXPECT_NE(answered.back().bytes.find("\r\nConnection: close\r\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FramingTest, testing::ValuesIn(FramingCases()));
 
 // The last answer a connection may give says so, and the requests after it go unread.
 TEST_F(HttpExchangeTest, EndsTheConnectionAfterItsLastRequest) {

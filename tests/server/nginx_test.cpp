@@ -1,6 +1,9 @@
 // The exported answers served by the real nginx: byte for byte what veilgate-server answers,
 // and read by the program pinned to the test CA.
+#include "answer_statuses.h"
+#include "framing_cases.h"
 #include "program_fixture.h"
+#include "raw_tls_client.h"
 #include "server_process.h"
 #include "startup/server_info.h"
 #include "tls_probe.h"
@@ -170,8 +173,9 @@ TEST_F(NginxTest, ServesTheSameAnswersAsTheServerAndTheProgramShowsTheNotice) {
     EXPECT_TRUE(boxes[0].Text.startsWith(QString::fromUtf16(UpdateQuestion).left(8)));
 }
 
-// nginx on the export speaks veilgate-server's TLS.
-TEST_F(NginxTest, SpeaksTheServersTls) {
+// nginx on the export speaks veilgate-server's TLS, and refuses as veilgate-server refuses
+// what cannot be read as meant (the same table as the server's exchange).
+TEST_F(NginxTest, SpeaksTheServersTlsAndRefusesTheSameRequests) {
     TNginx nginx(folder.filePath("nginx"), folder.filePath("exported"));
     ASSERT_TRUE(nginx.Answers(port)) << nginx.Output().toStdString();
     EXPECT_EQ(AcceptedTls12Suites(port), ServedTls12Suites);
@@ -182,6 +186,12 @@ TEST_F(NginxTest, SpeaksTheServersTls) {
         const auto reuse = SessionReuse(port, version);
         EXPECT_EQ(reuse.tickets, 0) << version;
         EXPECT_FALSE(reuse.resumed) << version;
+    }
+    for (const auto& row : FramingCases()) {
+        SCOPED_TRACE(row.name);
+        TRawTlsClient client(port);
+        ASSERT_TRUE(client.Send(row.request + FramingFollower));
+        EXPECT_EQ(Statuses(client.ReceiveAll()), AnsweredStatuses(row));
     }
 }
 

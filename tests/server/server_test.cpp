@@ -248,8 +248,8 @@ TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
         std::string version = "1";
         for (int i = 0; i < 1500; ++i)
             version += ".0";
-        ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nUser-Version: " + version +
-                                "\r\nConnection: close\r\n\r\n"));
+        ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Version: " +
+                                version + "\r\nConnection: close\r\n\r\n"));
         EXPECT_TRUE(client.ReceiveAll().starts_with("HTTP/1.1 200 "));
         const auto line = server.NextLogLine();
         EXPECT_NE(line.find(" User-Version=" + version.substr(0, 100) + "... update="),
@@ -260,7 +260,8 @@ TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
     // request's.
     TRawTlsClient client(port);
     ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nUser-Version: 0.9\x1b\r\n\r\n"));
+    ASSERT_TRUE(client.Send(
+        "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Version: 0.9\x1b\r\n\r\n"));
     EXPECT_TRUE(client.ReceiveAll().starts_with("HTTP/1.1 400 "));
     EXPECT_TRUE(
         std::regex_match(server.NextLogLine(), std::regex("127\\.0\\.0\\.1:[0-9]+ - - 400 0")));
