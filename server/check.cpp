@@ -25,8 +25,8 @@ int Check(const std::filesystem::path& file, const std::optional<std::filesystem
         const auto config = LoadServerConfig(file, {});
         LoadServedAnswers(config);
         LoadTlsContext(config, ReadTlsFiles(config));
-        if (preview && !SaveNoticePreview(ReadNotice(config.notice), *preview))
-            throw EServerConfig("cannot write the preview " + preview->string());
+        if (preview)
+            SaveNoticePreview(ReadNotice(config.notice), *preview);
         std::cout << file.string() << ": ok; " << UpdateSummary(config) << "\n";
         return 0;
     } catch (const std::exception& error) {
