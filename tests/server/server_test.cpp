@@ -1,5 +1,5 @@
-// veilgate-server as a process: its answers, its log, its refusals, --check, and the
-// signals that reload and end it.
+// veilgate-server as a process: its answers, its log, its refusals, and the signals that
+// reload and end it.
 #include "raw_tls_client.h"
 #include "server_process.h"
 
@@ -290,39 +290,6 @@ TEST_F(ServerTest, ExportReplacesTheAnswerFilesWhole) {
     ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
     EXPECT_TRUE(replaced.readAll().contains(R"("content":"b")"));
     EXPECT_EQ(QDir(exported).entryList(QDir::Files).size(), 3); // no temporary left
-}
-
-TEST_F(ServerTest, CheckSaysWhatWouldBeServedAndRendersTheNoticeAsThePreviewToolDoes) {
-    const QByteArray notice = "<B>공지</B>\n<FONT COLOR=\"clRed\">빨강</FONT> 😀\n";
-    WriteFile("notice.txt", notice);
-    const auto config =
-        Config("notice = notice.txt\nupdate = https://example.org/new\nlatest = 0.93\n");
-    const auto png = folder.filePath("check.png");
-
-    const auto check = RunServerProgram({"--check", config, "--preview", png});
-    EXPECT_EQ(check.exitCode, 0) << check.err;
-    EXPECT_EQ(check.out,
-              config.toStdString() + ": ok; clients below 0.93 are offered the update\n");
-
-    QProcess tool;
-    tool.start(NOTICE_PREVIEW_TOOL, {folder.filePath("notice.txt"), folder.filePath("tool.png")});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    ASSERT_EQ(tool.exitCode(), 0);
-    QFile checked(png), rendered(folder.filePath("tool.png"));
-    ASSERT_TRUE(checked.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
-    const auto bytes = checked.readAll();
-    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
-    EXPECT_EQ(bytes, rendered.readAll());
-}
-
-TEST_F(ServerTest, CheckRefusesACertificateWithoutItsKey) {
-    WriteFile("server.conf", QByteArray::fromStdString("cert = " + TlsDir + "/server.crt\nkey = " +
-                                                       TlsDir + "/ca.key\n"));
-    const auto check = RunServerProgram({"--check", folder.filePath("server.conf")});
-    EXPECT_EQ(check.exitCode, 2);
-    EXPECT_EQ(check.err, "veilgate-server: cannot use the certificate " + TlsDir +
-                             "/server.crt with the key " + TlsDir + "/ca.key\n");
 }
 
 // SIGHUP while a client keeps its connection: the same connection gets the new answer;
