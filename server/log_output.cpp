@@ -14,6 +14,10 @@ namespace {
 
 // Some ten thousand request lines: a reader that pauses for a moment loses none.
 constexpr size_t QueueLimit = 1024 * 1024;
+// Lines gather this long, or to this size, before the writer takes them: one write for many,
+// and, while the server is busy, no wake-up of the writer for each line.
+constexpr auto GatherTime = std::chrono::milliseconds(5);
+constexpr size_t GatherBytes = 64 * 1024;
 
 // Writes all of `bytes`, waiting for `descriptor` as long as it takes; false when it fails.
 bool WriteAll(int descriptor, const std::string& bytes) {
@@ -53,13 +57,13 @@ public:
             ++FDropped;
             return;
         }
-        const bool wake = FQueued.empty();
+        const size_t before = FQueued.size();
         FQueued += note;
         FQueued += line;
         FQueued += '\n';
         FReported += FDropped;
         FDropped = 0;
-        if (wake)
+        if (!FWriterAwake || (before < GatherBytes && FQueued.size() >= GatherBytes))
             FReady.notify_one();
     }
 
@@ -79,7 +83,12 @@ private:
         std::string batch;
         std::unique_lock guard(FLock);
         for (;;) {
-            FReady.wait(guard, [this] { return !FQueued.empty(); });
+            if (FQueued.empty()) {
+                FWriterAwake = false;
+                FReady.wait(guard, [this] { return !FQueued.empty(); });
+                FWriterAwake = true;
+            }
+            FReady.wait_for(guard, GatherTime, [this] { return FQueued.size() >= GatherBytes; });
             batch.swap(FQueued);
             const size_t reported = std::exchange(FReported, 0);
             const int output = FOutput;
@@ -114,6 +123,7 @@ private:
     size_t FReported = 0; // dropped, to be said on standard error
     int FOutput = STDOUT_FILENO;
     bool FWriterStarted = false;
+    bool FWriterAwake = false; // it takes lines as they gather, without being woken for each
     bool FWriting = false;
     bool FFailed = false;
 };
