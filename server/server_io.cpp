@@ -10,6 +10,7 @@
 #include "tls_connection.h"
 
 #include <array>
+#include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -305,6 +306,14 @@ private:
     std::shared_ptr<SSL_CTX> FTls;
 };
 
+// An event loop, and the handshakes under way on it: those are the costly part of serving.
+struct TLoop {
+    asio::io_context context{1};
+    asio::executor_work_guard<asio::io_context::executor_type> busy =
+        asio::make_work_guard(context); // until Stop
+    std::atomic<unsigned> handshakes = 0;
+};
+
 // What every connection of the listener shares.
 struct TShared {
     const TCurrentTls& tls;
@@ -367,9 +376,14 @@ std::chrono::milliseconds LimitOf(TPhase phase, const TPhaseLimits& limits) {
 // socket. Every wait and every turn goes on in Serve, from the event loop, never deeper.
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
-    TSession(TSocket socket, TShared& shared)
-        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared) {}
+    // Counts itself among `loop`'s handshakes until its own is over.
+    TSession(TSocket socket, TLoop& loop, TShared& shared)
+        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared),
+          FHandshaking(&loop.handshakes) {
+        FHandshaking->fetch_add(1, std::memory_order_relaxed);
+    }
     ~TSession() {
+        HandshakeOver();
         if (FHandle)
             FShared.connections.Remove(*FHandle);
     }
@@ -483,8 +497,15 @@ private:
         const auto status = FTls->Handshake();
         if (status != TStatus::Done)
             return Wait(status);
+        HandshakeOver();
         Enter(TPhase::FirstRequest);
         return true;
+    }
+
+    void HandshakeOver() {
+        if (FHandshaking)
+            FHandshaking->fetch_sub(1, std::memory_order_relaxed);
+        FHandshaking = nullptr;
     }
 
     // A request runs on its time limit from its first byte on the wire, however slowly the
@@ -597,6 +618,7 @@ private:
     std::optional<THttpExchange> FExchange; // once connected
     std::optional<TTlsConnection> FTls;     // once the client has sent its first bytes
     std::optional<TOpenConnections::THandle> FHandle;
+    std::atomic<unsigned>* FHandshaking; // its loop's count, until the handshake is over
     TPhase FPhase = TPhase::Connected;
     TClock::time_point FDeadline; // when the connection closes unless it moves on
     bool FTimerWaits = false;     // FTimer has a wait, which ends no later than FDeadline
@@ -612,12 +634,6 @@ tcp::endpoint ListeningEndpoint(asio::io_context& context, const TListenerSettin
         throw std::runtime_error("cannot find the address " + settings.address);
     return found.begin()->endpoint();
 }
-
-struct TLoop {
-    asio::io_context context{1};
-    asio::executor_work_guard<asio::io_context::executor_type> busy =
-        asio::make_work_guard(context); // until Stop
-};
 
 } // namespace
 
@@ -643,11 +659,24 @@ struct THttpsListener::TImpl {
         Accept();
     }
 
-    // Accepting is the whole of this thread's work, so that handshakes never hold it up; the
-    // loops take the connections in turn, so that handshakes, the costly part, spread evenly.
+    // The loop with the fewest handshakes under way, the next in turn among equals: a loop
+    // busy with handshakes is handed no more while another has fewer.
+    TLoop& NextLoop() {
+        const size_t first = turn++ % loops.size();
+        size_t chosen = first;
+        for (size_t i = 1; i < loops.size(); ++i) {
+            const size_t loop = (first + i) % loops.size();
+            if (loops[loop]->handshakes.load(std::memory_order_relaxed) <
+                loops[chosen]->handshakes.load(std::memory_order_relaxed))
+                chosen = loop;
+        }
+        return *loops[chosen];
+    }
+
+    // Accepting is the whole of this thread's work, so that handshakes never hold it up.
     void Accept() {
-        asio::io_context& loop = loops[turn++ % loops.size()]->context;
-        acceptor.async_accept(loop, [this, &loop](beast::error_code error, TSocket socket) {
+        TLoop& loop = NextLoop();
+        acceptor.async_accept(loop.context, [this, &loop](beast::error_code error, TSocket socket) {
             if (error == asio::error::operation_aborted)
                 return;
             if (error) {
@@ -661,9 +690,8 @@ struct THttpsListener::TImpl {
             }
             // All of a connection runs on its own loop, its start too: a close asked for at
             // once (see TOpenConnections) must not meet it half done.
-            asio::post(loop, [session = std::make_shared<TSession>(std::move(socket), shared)] {
-                session->Start();
-            });
+            asio::post(loop.context, [session = std::make_shared<TSession>(
+                                          std::move(socket), loop, shared)] { session->Start(); });
             Accept();
         });
     }
