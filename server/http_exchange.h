@@ -54,6 +54,8 @@ public:
     const std::string& Output() const { return FOutput; }
     // Whether received bytes wait to be read: the next request's, sent before this answer.
     bool HasInput() const { return FInputStart < FInput.size(); }
+    // Answers given so far that kept the connection.
+    unsigned Answered() const { return FAnswered; }
     // Gives back the memory of empty buffers, while the connection waits for its client.
     void ReleaseBuffers();
     // Logs the request being read as cut by its time limit: 408, as nginx logs it.

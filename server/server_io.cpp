@@ -23,6 +23,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -306,12 +307,56 @@ private:
     std::shared_ptr<SSL_CTX> FTls;
 };
 
-// An event loop, and the handshakes under way on it: those are the costly part of serving.
+// An event loop, with the handshakes under way on it and the kept connections it serves.
 struct TLoop {
     asio::io_context context{1};
     asio::executor_work_guard<asio::io_context::executor_type> busy =
         asio::make_work_guard(context); // until Stop
     std::atomic<unsigned> handshakes = 0;
+    std::atomic<unsigned> kept = 0;
+};
+
+// The event loops, and which takes what. Handshakes are the costly part of serving: a new
+// connection goes to the loop with the fewest under way. A request on a kept connection costs
+// little, and waking a sleeping loop for each costs more than serving several from one: kept
+// connections share a few loops while there are few of them.
+class TLoops {
+public:
+    explicit TLoops(unsigned count) {
+        for (unsigned i = 0; i < std::max(count, 1u); ++i)
+            FLoops.push_back(std::make_unique<TLoop>());
+    }
+    const std::vector<std::unique_ptr<TLoop>>& All() const { return FLoops; }
+
+    // The loop with the fewest handshakes under way, the next in turn among equals. For the
+    // accepting thread alone.
+    TLoop& ForHandshake() {
+        const size_t first = FTurn++ % FLoops.size();
+        size_t chosen = first;
+        for (size_t i = 1; i < FLoops.size(); ++i) {
+            const size_t loop = (first + i) % FLoops.size();
+            if (FLoops[loop]->handshakes.load(std::memory_order_relaxed) <
+                FLoops[chosen]->handshakes.load(std::memory_order_relaxed))
+                chosen = loop;
+        }
+        return *FLoops[chosen];
+    }
+
+    // The first loop with fewer than a few kept connections; past that, each in turn.
+    TLoop& ForKept() {
+        for (const auto& loop : FLoops)
+            if (loop->kept.load(std::memory_order_relaxed) < SharedLoop)
+                return *loop;
+        return *FLoops[FKeptTurn.fetch_add(1, std::memory_order_relaxed) % FLoops.size()];
+    }
+
+private:
+    // As many kept connections as one loop serves about as fast as when each has a loop.
+    static constexpr unsigned SharedLoop = 4;
+
+    std::vector<std::unique_ptr<TLoop>> FLoops;
+    size_t FTurn = 0;
+    std::atomic<size_t> FKeptTurn = 0;
 };
 
 // What every connection of the listener shares.
@@ -320,6 +365,7 @@ struct TShared {
     const TAnswerHolder& answers;
     TOpenConnections& connections;
     const TListenerSettings& settings;
+    TLoops& loops;
 };
 
 // Where a connection is. Each phase has its time limit; only a connection that is Connected
@@ -376,14 +422,16 @@ std::chrono::milliseconds LimitOf(TPhase phase, const TPhaseLimits& limits) {
 // socket. Every wait and every turn goes on in Serve, from the event loop, never deeper.
 class TSession : public std::enable_shared_from_this<TSession> {
 public:
-    // Counts itself among `loop`'s handshakes until its own is over.
+    // `socket` is of `loop`; counts itself among its handshakes until its own is over.
     TSession(TSocket socket, TLoop& loop, TShared& shared)
-        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared),
+        : FSocket(std::move(socket)), FTimer(FSocket.get_executor()), FShared(shared), FLoop(&loop),
           FHandshaking(&loop.handshakes) {
         FHandshaking->fetch_add(1, std::memory_order_relaxed);
     }
     ~TSession() {
         HandshakeOver();
+        if (FKeptOn)
+            FKeptOn->kept.fetch_sub(1, std::memory_order_relaxed);
         if (FHandle)
             FShared.connections.Remove(*FHandle);
     }
@@ -400,12 +448,7 @@ public:
         // acknowledgement.
         FSocket.set_option(tcp::no_delay(true), error);
         FHandle = FShared.connections.Add(
-            [session = weak_from_this(), executor = FSocket.get_executor()] {
-                asio::post(executor, [session] {
-                    if (const auto alive = session.lock())
-                        alive->Close();
-                });
-            });
+            [session = weak_from_this(), loop = FLoop] { CloseOn(*loop, session); });
         // A client whose first bytes came with its connection is under way already: under a
         // flood, accepting lags behind, and those bytes would otherwise wait their turn.
         if (FSocket.available(error) > 0)
@@ -417,6 +460,19 @@ public:
 private:
     using TStatus = TTlsConnection::TStatus;
     using TResume = void (TSession::*)();
+
+    // All of a connection runs on its own loop, a close asked for from elsewhere too: on the
+    // loop it runs on by then, following it when it has moved.
+    static void CloseOn(TLoop& loop, std::weak_ptr<TSession> session) {
+        asio::post(loop.context, [&loop, session] {
+            if (const auto alive = session.lock()) {
+                if (alive->FLoop == &loop)
+                    alive->Close();
+                else
+                    CloseOn(*alive->FLoop, session);
+            }
+        });
+    }
 
     // Goes on with `resume` once the socket is ready for `what`, unless it closed meanwhile.
     void Await(TSocket::wait_type what, TResume resume = &TSession::Serve) {
@@ -534,7 +590,8 @@ private:
             return true;
         case THttpExchange::TStep::Answer:
             Enter(TPhase::Answer);
-            return true;
+            // A connection kept for more than one request is one of the kept from its second on.
+            return FKeptOn || FExchange->Answered() < 2 || Keep();
         case THttpExchange::TStep::Last:
             Enter(TPhase::LastAnswer);
             return true;
@@ -553,6 +610,39 @@ private:
         }
         FExchange->Receive(scratch.data(), read.bytes);
         return true;
+    }
+
+    // Counts the connection among the kept of the loop that serves them, moving it there when
+    // that is another; false when it has moved (it goes on there) or could not.
+    bool Keep() {
+        TLoop& target = FShared.loops.ForKept();
+        target.kept.fetch_add(1, std::memory_order_relaxed);
+        FKeptOn = &target;
+        if (&target == FLoop)
+            return true;
+        beast::error_code error;
+        const auto protocol = FSocket.local_endpoint(error).protocol();
+        // The timer's wait ends on the old loop, which then touches nothing of the session.
+        FTimer.cancel();
+        FTimerWaits = false;
+        const int descriptor = error ? -1 : FSocket.release(error);
+        TSocket moved(target.context);
+        if (!error)
+            moved.assign(protocol, descriptor, error);
+        if (error) {
+            if (descriptor >= 0)
+                ::close(descriptor);
+            Close();
+            return false;
+        }
+        FSocket = std::move(moved);
+        FTimer = TTimer(target.context);
+        FLoop = &target;
+        asio::post(target.context, [self = shared_from_this()] {
+            self->Limit(self->FDeadline);
+            self->Serve();
+        });
+        return false;
     }
 
     bool SendOutput() {
@@ -587,9 +677,11 @@ private:
         FTimerWaits = true;
         FTimer.expires_at(deadline);
         FTimer.async_wait([session = weak_from_this()](beast::error_code error) {
+            if (error)
+                return; // a deadline set anew, or the connection moved or closed
             const auto self = session.lock();
-            if (error || !self)
-                return; // a deadline set anew, or the connection gone
+            if (!self)
+                return;
             self->FTimerWaits = false;
             if (self->FDeadline > TClock::now())
                 self->Limit(self->FDeadline); // moved on meanwhile
@@ -615,6 +707,8 @@ private:
     TSocket FSocket;
     TTimer FTimer;
     TShared& FShared;
+    TLoop* FLoop;                           // it runs on
+    TLoop* FKeptOn = nullptr;               // counted among its kept connections
     std::optional<THttpExchange> FExchange; // once connected
     std::optional<TTlsConnection> FTls;     // once the client has sent its first bytes
     std::optional<TOpenConnections::THandle> FHandle;
@@ -639,11 +733,8 @@ tcp::endpoint ListeningEndpoint(asio::io_context& context, const TListenerSettin
 
 struct THttpsListener::TImpl {
     TImpl(const TListenerSettings& settings, TTlsContext tls, const TAnswerHolder& answers)
-        : settings(settings), tls(std::move(tls)),
-          connections(settings.maxConnections), shared{this->tls, answers, connections,
-                                                       this->settings} {
-        for (unsigned i = 0; i < std::max(settings.threads, 1u); ++i)
-            loops.push_back(std::make_unique<TLoop>());
+        : settings(settings), tls(std::move(tls)), connections(settings.maxConnections),
+          loops(settings.threads), shared{this->tls, answers, connections, this->settings, loops} {
         const auto endpoint = ListeningEndpoint(accepting, settings);
         beast::error_code error;
         acceptor.open(endpoint.protocol(), error);
@@ -659,23 +750,9 @@ struct THttpsListener::TImpl {
         Accept();
     }
 
-    // The loop with the fewest handshakes under way, the next in turn among equals: a loop
-    // busy with handshakes is handed no more while another has fewer.
-    TLoop& NextLoop() {
-        const size_t first = turn++ % loops.size();
-        size_t chosen = first;
-        for (size_t i = 1; i < loops.size(); ++i) {
-            const size_t loop = (first + i) % loops.size();
-            if (loops[loop]->handshakes.load(std::memory_order_relaxed) <
-                loops[chosen]->handshakes.load(std::memory_order_relaxed))
-                chosen = loop;
-        }
-        return *loops[chosen];
-    }
-
     // Accepting is the whole of this thread's work, so that handshakes never hold it up.
     void Accept() {
-        TLoop& loop = NextLoop();
+        TLoop& loop = loops.ForHandshake();
         acceptor.async_accept(loop.context, [this, &loop](beast::error_code error, TSocket socket) {
             if (error == asio::error::operation_aborted)
                 return;
@@ -699,13 +776,12 @@ struct THttpsListener::TImpl {
     const TListenerSettings settings;
     TCurrentTls tls;
     TOpenConnections connections;
-    TShared shared;
     // Declared after what the sessions use: they end with their loops.
-    std::vector<std::unique_ptr<TLoop>> loops;
+    TLoops loops;
+    TShared shared;
     asio::io_context accepting{1};
     tcp::acceptor acceptor{accepting};
     asio::steady_timer pause{accepting};
-    size_t turn = 0;
 };
 
 THttpsListener::THttpsListener(const TListenerSettings& settings, TTlsContext tls,
@@ -724,7 +800,7 @@ void THttpsListener::SetTls(TTlsContext tls) {
 
 void THttpsListener::Run() {
     std::vector<std::thread> threads;
-    for (const auto& loop : FImpl->loops)
+    for (const auto& loop : FImpl->loops.All())
         threads.emplace_back([&context = loop->context] { context.run(); });
     FImpl->accepting.run();
     for (auto& thread : threads)
@@ -733,6 +809,6 @@ void THttpsListener::Run() {
 
 void THttpsListener::Stop() {
     FImpl->accepting.stop();
-    for (const auto& loop : FImpl->loops)
+    for (const auto& loop : FImpl->loops.All())
         loop->context.stop();
 }

@@ -57,9 +57,6 @@ protected:
     }
 
     void Serve() {
-        settings.address = "127.0.0.1";
-        settings.maxConnections = 64;
-        settings.threads = 2;
         listener = std::make_unique<THttpsListener>(settings, TestTls(), answers);
         serving = std::thread([this] { listener->Run(); });
         port = listener->Port();
@@ -75,7 +72,7 @@ protected:
         return lines;
     }
 
-    TListenerSettings settings;
+    TListenerSettings settings{.address = "127.0.0.1", .maxConnections = 64, .threads = 2};
     TAnswerHolder answers{Answers()};
     std::unique_ptr<THttpsListener> listener;
     std::thread serving;
@@ -177,6 +174,26 @@ std::unique_ptr<TRawTlsClient> Answered(int port, const std::string& request, si
          received.size() < answer && (read = client->ReceiveSome(buffer, sizeof buffer)) > 0;)
         received.append(buffer, read);
     return client;
+}
+
+// A connection kept for more requests moves to the loop that serves the kept ones; a close that
+// a newcomer past the ceiling asks for follows it there.
+TEST_F(ListenerTest, ClosesAKeptConnectionOnTheLoopItMovedTo) {
+    settings.maxConnections = 3;
+    Serve();
+    // The second is accepted on the other loop, and moves to the first one's at its second
+    // request.
+    const auto first = Answered(port, Get + Get, 2 * Answer.size());
+    const auto second = Answered(port, Get + Get, 2 * Answer.size());
+    // Each newcomer past the ceiling closes the longest waiting one; the two kept connections
+    // wait once their last answer is out, which may come after their client has read it.
+    std::vector<int> newcomers;
+    while (newcomers.size() < 8 && !second->ClosedWithin(newcomers.size() < 2 ? 0 : 300))
+        newcomers.push_back(OpenIdleConnection(port));
+    EXPECT_TRUE(first->ClosedWithin(1000));
+    EXPECT_LT(newcomers.size(), 8u);
+    for (const int socket : newcomers)
+        ::close(socket);
 }
 
 struct TPhaseRow {
