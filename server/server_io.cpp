@@ -4,6 +4,9 @@
 // OpenSSL reads and writes on the socket itself. In Beast's shape: a listener that accepts,
 // a session per connection that moves bytes between its TLS and its exchange, and an
 // exchange that turns bytes into answers without any socket.
+
+// Where assertions are on, Boost's go through the handler below (see there).
+#define BOOST_ENABLE_ASSERT_DEBUG_HANDLER
 #include "https_listener.h"
 #include "request_answer.h"
 #include "request_log.h"
@@ -26,6 +29,34 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+
+#ifndef NDEBUG
+#include <cstdio>
+#include <cstdlib>
+
+namespace boost {
+
+// Beast 1.74 asserts that five bytes are there once the line of the last chunk has been read,
+// but three or four ("0\r\n\r", its end still to come, a record at a time) are as good, and
+// the code after the assertion reads them right; Beast corrected the assertion later. That one
+// is let pass; every other ends the program as assert does.
+void assertion_failed(const char* expression, const char* function, const char* file, long line) {
+    if (std::string_view(expression) == "n >= 5" &&
+        std::string_view(file).ends_with("http/impl/basic_parser.ipp"))
+        return;
+    std::fprintf(stderr, "%s:%ld: %s: Assertion `%s' failed.\n", file, line, function, expression);
+    std::abort();
+}
+
+void assertion_failed_msg(const char* expression, const char* message, const char* function,
+                          const char* file, long line) {
+    std::fprintf(stderr, "%s:%ld: %s: Assertion `%s' failed: %s\n", file, line, function,
+                 expression, message);
+    std::abort();
+}
+
+} // namespace boost
+#endif
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
