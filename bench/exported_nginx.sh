@@ -2,7 +2,8 @@
 # certificates), $work (a folder of the run's own) and a pids array in place:
 # bench_config writes $work/server.conf, the sample with that certificate, an update for
 # older clients and a fixed free port for nginx ($nginx_port); start_exported_nginx
-# CONNECTIONS exports its answers and starts nginx on them ($nginx_pid), on every core.
+# CONNECTIONS [PREFIX...] exports its answers and starts nginx on them ($nginx_pid), on every
+# core, or as PREFIX runs it (taskset -c 0-3).
 
 bench_config() {
     # nginx needs a fixed port: one that nothing listens on now, below the ephemeral ports that
@@ -22,6 +23,7 @@ bench_config() {
 
 start_exported_nginx() {
     local connections=$1
+    shift
     chmod 755 "$work" # nginx's workers run as nobody when started by root
     rm -rf "$work/exported" "$work/nginx"
     build/bin/veilgate-server --export "$work/exported" "$work/server.conf" >/dev/null
@@ -42,7 +44,7 @@ http {
     include $work/exported/veilgate-nginx.conf;
 }
 CONF
-    nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+    "$@" nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
     nginx_pid=$!
     pids+=("$nginx_pid")
     for _ in $(seq 50); do
