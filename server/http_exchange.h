@@ -56,7 +56,8 @@ public:
     bool HasInput() const { return FInputStart < FInput.size(); }
     // Answers given so far that kept the connection.
     unsigned Answered() const { return FAnswered; }
-    // Gives back the memory of empty buffers, while the connection waits for its client.
+    // Gives back the memory of its buffers while the connection waits for its client, once
+    // what Output() held has gone: of the bytes received, those not yet read stay.
     void ReleaseBuffers();
     // Logs the request being read as cut by its time limit: 408, as nginx logs it.
     void LogTimedOut() const;

@@ -231,10 +231,11 @@ void THttpExchange::Consume(size_t size) {
 }
 
 void THttpExchange::ReleaseBuffers() {
-    if (!HasInput())
-        std::string().swap(FInput), FInputStart = 0;
-    if (FOutput.empty())
-        std::string().swap(FOutput);
+    if (!HasInput()) {
+        std::string().swap(FInput);
+        FInputStart = 0;
+    }
+    std::string().swap(FOutput);
 }
 
 THttpExchange::TStep THttpExchange::Next() {
