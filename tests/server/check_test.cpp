@@ -1,4 +1,5 @@
 // veilgate-server --check: what a configuration, with the settings a start takes, would serve.
+#include "config_folder.h"
 #include "server_process.h"
 
 #include <QFile>
@@ -11,24 +12,7 @@ namespace {
 const std::string TlsDir = TLS_DIR;
 const std::string Certificates = "cert=" + TlsDir + "/server.crt key=" + TlsDir + "/server.key";
 
-class CheckTest : public testing::Test {
-protected:
-    void WriteFile(const QString& name, const QByteArray& bytes) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    // A configuration with the test certificate; its path.
-    QString Config(const std::string& settings) {
-        WriteFile("server.conf",
-                  QByteArray::fromStdString(settings + "cert = " + TlsDir +
-                                            "/server.crt\nkey = " + TlsDir + "/server.key\n"));
-        return folder.filePath("server.conf");
-    }
-
-    QTemporaryDir folder;
-};
+class CheckTest : public ConfigFolderTest {};
 
 struct Served {
     const char* name;

@@ -94,6 +94,14 @@ TEST_P(AnswerBytesTest, AnswersWithTheWholeMessage) {
 
 const std::string Get = "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n";
 
+// `count` header fields of a few bytes each.
+std::string Fields(int count) {
+    std::string fields;
+    for (int i = 0; i < count; ++i)
+        fields += "X: " + std::to_string(i) + "\r\n";
+    return fields;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, AnswerBytesTest,
     testing::Values(
@@ -131,25 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
               Get + "Expect: 100-Continue\r\nContent-Length: 4\r\n\r\n",
               {{TStep::Interim, "HTTP/1.1 100 Continue\r\n\r\n"}}},
         // The header's bounds: 8 KiB, and 100 fields, each costing more than its bytes.
-        Asked{"100 fields",
-              Get +
-                  [] {
-                      std::string fields;
-                      for (int i = 0; i < 99; ++i)
-                          fields += "X: " + std::to_string(i) + "\r\n";
-                      return fields;
-                  }() +
-                  "\r\n",
-              {{TStep::Answer, Ok("HTTP/1.1", Offer)}}},
+        Asked{"100 fields", Get + Fields(99) + "\r\n", {{TStep::Answer, Ok("HTTP/1.1", Offer)}}},
         Asked{"101 fields, the body not yet sent",
-              Get +
-                  [] {
-                      std::string fields;
-                      for (int i = 0; i < 99; ++i)
-                          fields += "X: " + std::to_string(i) + "\r\n";
-                      return fields;
-                  }() +
-                  "Content-Length: 10\r\n\r\n",
+              Get + Fields(99) + "Content-Length: 10\r\n\r\n",
               {{TStep::Last, Refusal("400 Bad Request")}}},
         Asked{"a header over 8 KiB",
               Get + "X: " + std::string(8 * 1024, 'x') + "\r\n\r\n",

@@ -72,7 +72,13 @@ protected:
         return lines;
     }
 
-    TListenerSettings settings{.address = "127.0.0.1", .maxConnections = 64, .threads = 2};
+    TListenerSettings settings = [] {
+        TListenerSettings settings;
+        settings.address = "127.0.0.1";
+        settings.maxConnections = 64;
+        settings.threads = 2;
+        return settings;
+    }();
     TAnswerHolder answers{Answers()};
     std::unique_ptr<THttpsListener> listener;
     std::thread serving;

@@ -178,15 +178,7 @@ TEST_F(NginxTest, ServesTheSameAnswersAsTheServerAndTheProgramShowsTheNotice) {
 TEST_F(NginxTest, SpeaksTheServersTlsAndRefusesTheSameRequests) {
     TNginx nginx(folder.filePath("nginx"), folder.filePath("exported"));
     ASSERT_TRUE(nginx.Answers(port)) << nginx.Output().toStdString();
-    EXPECT_EQ(AcceptedTls12Suites(port), ServedTls12Suites);
-    EXPECT_EQ(AcceptedTls13Suites(port), ServedTls13Suites);
-    EXPECT_EQ(AcceptedVersions(port), ServedVersions);
-    EXPECT_EQ(KeyExchangeGroup(port), "x25519");
-    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
-        const auto reuse = SessionReuse(port, version);
-        EXPECT_EQ(reuse.tickets, 0) << version;
-        EXPECT_FALSE(reuse.resumed) << version;
-    }
+    ExpectTheServersTls(port);
     for (const auto& row : FramingCases()) {
         SCOPED_TRACE(row.name);
         TRawTlsClient client(port);

@@ -20,18 +20,6 @@ namespace {
 
 const std::string TlsDir = TLS_DIR;
 
-class OperatingTest : public testing::Test {
-protected:
-    QString Config(const std::string& settings) {
-        QFile file(folder.filePath("server.conf"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(settings + "address = 127.0.0.1\nport = 0\n"));
-        return file.fileName();
-    }
-
-    QTemporaryDir folder;
-};
-
 // The first line a pipe carries, read a byte at a time so that nothing after it is taken.
 std::string FirstLine(int pipe) {
     std::string line;
@@ -41,20 +29,44 @@ std::string FirstLine(int pipe) {
     return line;
 }
 
+class OperatingTest : public testing::Test {
+protected:
+    QString Config(const std::string& settings) {
+        QFile file(folder.filePath("server.conf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settings + "address = 127.0.0.1\nport = 0\n"));
+        return file.fileName();
+    }
+
+    // Starts `server` with the test certificate, its log going into a pipe of which `log` is
+    // the reading end; the port from the log's first line, -1 when none came.
+    int StartLoggingToPipe(QProcess& server, int& log) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return -1;
+        EndWithTheTest(server, [ends] { ::dup2(ends[1], STDOUT_FILENO); });
+        server.start(
+            VEILGATE_SERVER_PROGRAM,
+            {Config("cert = " + TlsDir + "/server.crt\nkey = " + TlsDir + "/server.key\n")});
+        server.waitForStarted();
+        ::close(ends[1]);
+        log = ends[0];
+        const auto listening = FirstLine(log);
+        if (!listening.starts_with("listening on "))
+            return -1;
+        return std::stoi(listening.substr(listening.rfind(':') + 1));
+    }
+
+    QTemporaryDir folder;
+};
+
 // As `veilgate-server CONFIG | head -n 1`: the log's reader reads the first line and goes.
 TEST_F(OperatingTest, GoesOnServingWhenTheLogsReaderHasGone) {
-    int log[2];
-    ASSERT_EQ(::pipe2(log, O_CLOEXEC), 0);
     QProcess server;
-    EndWithTheTest(server, [&log] { ::dup2(log[1], STDOUT_FILENO); });
-    server.start(VEILGATE_SERVER_PROGRAM,
-                 {Config("cert = " + TlsDir + "/server.crt\nkey = " + TlsDir + "/server.key\n")});
-    ASSERT_TRUE(server.waitForStarted());
-    ::close(log[1]);
-    const auto listening = FirstLine(log[0]);
-    ::close(log[0]);
-    ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
-    const int port = std::stoi(listening.substr(listening.rfind(':') + 1));
+    int log = -1;
+    const int port = StartLoggingToPipe(server, log);
+    ::close(log);
+    ASSERT_GT(port, 0);
 
     for (int request = 0; request < 3; ++request) {
         const auto answer = GetAnswer(port, "0.92");
@@ -72,17 +84,10 @@ TEST_F(OperatingTest, GoesOnServingWhenTheLogsReaderHasGone) {
 // it. Every request is answered all the same; the lines that found no room are counted, and
 // the count comes into the log and onto standard error once the reader is back.
 TEST_F(OperatingTest, AnswersOnWhileTheLogsReaderStallsAndCountsWhatItDropped) {
-    int log[2];
-    ASSERT_EQ(::pipe2(log, O_CLOEXEC), 0);
     QProcess server;
-    EndWithTheTest(server, [&log] { ::dup2(log[1], STDOUT_FILENO); });
-    server.start(VEILGATE_SERVER_PROGRAM,
-                 {Config("cert = " + TlsDir + "/server.crt\nkey = " + TlsDir + "/server.key\n")});
-    ASSERT_TRUE(server.waitForStarted());
-    ::close(log[1]);
-    const auto listening = FirstLine(log[0]);
-    ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
-    const int port = std::stoi(listening.substr(listening.rfind(':') + 1));
+    int log = -1;
+    const int port = StartLoggingToPipe(server, log);
+    ASSERT_GT(port, 0);
 
     // Some 2.4 MB of log, far more than the pipe and the log's own queue hold.
     constexpr int Connections = 30;
@@ -97,11 +102,11 @@ TEST_F(OperatingTest, AnswersOnWhileTheLogsReaderStallsAndCountsWhatItDropped) {
     }
 
     // The reader is back: what waited comes, then a line of the count, before the next request's.
-    ::fcntl(log[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(log, F_SETFL, O_NONBLOCK);
     const auto drain = [&log](std::string& text) {
         char buffer[64 * 1024];
-        for (pollfd ready{log[0], POLLIN, 0}; ::poll(&ready, 1, 1000) == 1;) {
-            const auto read = ::read(log[0], buffer, sizeof buffer);
+        for (pollfd ready{log, POLLIN, 0}; ::poll(&ready, 1, 1000) == 1;) {
+            const auto read = ::read(log, buffer, sizeof buffer);
             if (read <= 0)
                 break;
             text.append(buffer, read);
@@ -123,7 +128,7 @@ TEST_F(OperatingTest, AnswersOnWhileTheLogsReaderStallsAndCountsWhatItDropped) {
     ASSERT_TRUE(server.waitForFinished(5000));
     EXPECT_EQ(server.readAllStandardError().toStdString(),
               "veilgate-server: " + count + " log lines dropped: the log's reader fell behind\n");
-    ::close(log[0]);
+    ::close(log);
 }
 
 // Renewed certificate and key written over the running ones: SIGHUP serves them; a pair

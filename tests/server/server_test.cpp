@@ -1,5 +1,6 @@
 // veilgate-server as a process: its answers, its log, its refusals, and the signals that
 // reload and end it.
+#include "config_folder.h"
 #include "raw_tls_client.h"
 #include "server_process.h"
 
@@ -16,25 +17,7 @@ namespace {
 
 const std::string TlsDir = TLS_DIR;
 
-// A configuration folder of its own.
-class ServerTest : public testing::Test {
-protected:
-    void WriteFile(const QString& name, const QByteArray& bytes) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    // Writes the configuration, with a free port and the test certificate; its path.
-    QString Config(const std::string& settings) {
-        const auto config = settings + "address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
-                            "/server.crt\nkey = " + TlsDir + "/server.key\n";
-        WriteFile("server.conf", QByteArray::fromStdString(config));
-        return folder.filePath("server.conf");
-    }
-
-    QTemporaryDir folder;
-};
+class ServerTest : public ConfigFolderTest {};
 
 TEST_F(ServerTest, AnswersTheFourValuesInAsciiAlone) {
     WriteFile("notice.txt", "<B>공지</B> \"인용\" C:\\dir\tx\x01\r\n둘째 줄 😀\n\n");

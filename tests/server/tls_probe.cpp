@@ -1,9 +1,12 @@
 #include "tls_probe.h"
 
-#include <arpa/inet.h>
+#include "raw_tls_client.h"
+
+#include <gtest/gtest.h>
 #include <memory>
-#include <netinet/in.h>
 #include <openssl/ssl.h>
+#include <set>
+#include <string>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -28,17 +31,10 @@ TContext AnyClient() {
 }
 
 int Connect(int port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int socket = OpenIdleConnection(port);
     const timeval limit{10, 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(socket);
-        return -1;
-    }
+    if (socket >= 0)
+        setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     return socket;
 }
 
@@ -76,8 +72,7 @@ void Exchange(SSL* ssl) {
     }
 }
 
-} // namespace
-
+// The TLS 1.2 suites the server takes, of all this OpenSSL knows, by OpenSSL's names.
 std::set<std::string> AcceptedTls12Suites(int port) {
     const auto all = AnyClient();
     SSL_CTX_set_cipher_list(all.get(), "ALL:COMPLEMENTOFALL:@SECLEVEL=0");
@@ -97,6 +92,7 @@ std::set<std::string> AcceptedTls12Suites(int port) {
     return accepted;
 }
 
+// The TLS 1.3 suites it takes, of all five.
 std::set<std::string> AcceptedTls13Suites(int port) {
     std::set<std::string> accepted;
     for (const char* suite :
@@ -110,6 +106,7 @@ std::set<std::string> AcceptedTls13Suites(int port) {
     return accepted;
 }
 
+// The protocol versions it takes, from TLS 1.0 to 1.3 ("TLSv1.2" ...).
 std::set<std::string> AcceptedVersions(int port) {
     std::set<std::string> accepted;
     for (const int version : {TLS1_VERSION, TLS1_1_VERSION, TLS1_2_VERSION, TLS1_3_VERSION}) {
@@ -122,6 +119,8 @@ std::set<std::string> AcceptedVersions(int port) {
     return accepted;
 }
 
+// The group of the key exchange with a TLS 1.2 client that prefers P-384 and offers X25519
+// too: the server's own preference.
 std::string KeyExchangeGroup(int port) {
     const auto client = AnyClient();
     SSL_CTX_set_max_proto_version(client.get(), TLS1_2_VERSION);
@@ -134,8 +133,6 @@ std::string KeyExchangeGroup(int port) {
     return group;
 }
 
-namespace {
-
 // The sessions a server hands out with a ticket, and the last one it handed out at all.
 thread_local int Tickets = 0;
 thread_local SSL_SESSION* Last = nullptr;
@@ -147,7 +144,12 @@ int Received(SSL*, SSL_SESSION* session) {
     return 1; // kept
 }
 
-} // namespace
+// What one exchange of a request and its answer brings a client of `version`, and whether a
+// second connection that offers the first one's session resumes it.
+struct TSessionReuse {
+    int tickets = -1; // session tickets the server sent
+    bool resumed = false;
+};
 
 TSessionReuse SessionReuse(int port, int version) {
     const auto client = AnyClient();
@@ -170,4 +172,22 @@ TSessionReuse SessionReuse(int port, int version) {
         SSL_SESSION_free(offered);
     }
     return reuse;
+}
+
+} // namespace
+
+void ExpectTheServersTls(int port) {
+    EXPECT_EQ(AcceptedTls12Suites(port),
+              (std::set<std::string>{"ECDHE-RSA-AES128-GCM-SHA256", "ECDHE-RSA-AES256-GCM-SHA384",
+                                     "ECDHE-RSA-CHACHA20-POLY1305"}));
+    EXPECT_EQ(AcceptedTls13Suites(port),
+              (std::set<std::string>{"TLS_AES_128_GCM_SHA256", "TLS_AES_256_GCM_SHA384",
+                                     "TLS_CHACHA20_POLY1305_SHA256"}));
+    EXPECT_EQ(AcceptedVersions(port), (std::set<std::string>{"TLSv1.2", "TLSv1.3"}));
+    EXPECT_EQ(KeyExchangeGroup(port), "x25519");
+    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
+        const auto reuse = SessionReuse(port, version);
+        EXPECT_EQ(reuse.tickets, 0) << version;
+        EXPECT_FALSE(reuse.resumed) << version;
+    }
 }

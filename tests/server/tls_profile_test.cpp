@@ -20,15 +20,7 @@ TEST(TlsProfileTest, TakesForwardSecretAeadSuitesAloneAndKeepsNoSession) {
     const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
 
-    EXPECT_EQ(AcceptedTls12Suites(port), ServedTls12Suites);
-    EXPECT_EQ(AcceptedTls13Suites(port), ServedTls13Suites);
-    EXPECT_EQ(AcceptedVersions(port), ServedVersions);
-    EXPECT_EQ(KeyExchangeGroup(port), "x25519");
-    for (const int version : {TLS1_2_VERSION, TLS1_3_VERSION}) {
-        const auto reuse = SessionReuse(port, version);
-        EXPECT_EQ(reuse.tickets, 0) << version;
-        EXPECT_FALSE(reuse.resumed) << version;
-    }
+    ExpectTheServersTls(port);
 }
 
 } // namespace
