@@ -7,8 +7,9 @@
 // GROUPS are the key exchange groups offered, the first with its key share: by default those
 // of the program's Windows HTTP stack (X25519, P-256, P-384); "system" leaves them to this
 // machine's OpenSSL settings.
+#include "raw_tls_client.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -37,17 +38,10 @@ struct TTally {
 };
 
 int Connect(int port) {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int socket = OpenIdleConnection(port);
     const int on = 1;
-    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(socket);
-        return -1;
-    }
+    if (socket >= 0)
+        setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return socket;
 }
 

@@ -21,16 +21,8 @@ rounds=${2:-2}
 server_cores=${3:-0-3}
 client_cores=${4:-4-11}
 server=${SERVER:-build/bin/veilgate-server}
-tls=$PWD/build/test-tls/trusted
-server/make-certificates "$tls"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 . bench/exported_nginx.sh
+bench_start
 
 bench_config
 taskset -c "$server_cores" "$server" "$work/server.conf" port=0 >"$work/server.log" &
