@@ -1,5 +1,6 @@
 #include "notice/htlabel.h"
 #include "platform/style.h"
+#include "program_version.h"
 #include "version.h"
 #include "widgets/activityindicator.h"
 #include "window_fixture.h"
@@ -20,7 +21,7 @@ template <typename T = QWidget> T* Child(QWidget* parent, const char* name) {
 
 TEST_F(WindowTest, CaptionAndApplicationTitle) {
     CreateWindow();
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("베일게이트 v 0.92"));
+    EXPECT_EQ(Window->windowTitle(), QString::fromStdU16String(test::ProgramCaption()));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("베일게이트"));
     EXPECT_EQ(FrmStart->windowTitle(), Window->windowTitle());
     EXPECT_EQ(FrmVeilgate, Window.get());

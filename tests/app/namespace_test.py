@@ -1,11 +1,13 @@
 """What the tests that run the real program in namespaces of their own share."""
 import os
+import pathlib
 import subprocess
 import sys
 import time
 
 SKIPPED = 77
-CAPTION = "베일게이트 v 0.92"
+VERSION = (pathlib.Path(__file__).resolve().parents[2] / "VERSION").read_text().strip()
+CAPTION = "베일게이트 v " + VERSION
 
 
 def in_namespaces(options, what, wrapper=()):

@@ -1,4 +1,5 @@
 #include "local_https_server.h"
+#include "program_version.h"
 #include "startup/get_http.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ TEST_F(GetHTTPTest, AnEmptyJsonSendsAGetWithTheVersionHeader) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "GET");
     EXPECT_EQ(received[0].path, "/api.init.php");
-    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].Header("User-Version"), test::VersionText());
     EXPECT_EQ(received[0].Header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(received[0].body, "");
 }
@@ -33,7 +34,7 @@ TEST_F(GetHTTPTest, AJsonBodyIsPostedAsUtf8ApplicationJson) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "POST");
     EXPECT_EQ(received[0].Header("Content-Type"), "application/json");
-    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].Header("User-Version"), test::VersionText());
     EXPECT_EQ(received[0].body, R"({"이름":"값"})");
 }
 

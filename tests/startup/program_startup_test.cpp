@@ -1,6 +1,7 @@
 // The program's start-up against a real local HTTPS configuration server.
 #include "local_https_server.h"
 #include "program_fixture.h"
+#include "program_version.h"
 #include "startup/server_info.h"
 
 #include <QToolButton>
@@ -31,7 +32,7 @@ TEST_P(ProgramAnswerTest, AppliesTheAnswerBeforeTheWindowIsShown) {
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "GET");
     EXPECT_EQ(received[0].path, "/api.init.php");
-    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].Header("User-Version"), test::VersionText());
     EXPECT_FALSE(window->isVisible());
 
     EXPECT_EQ(Notice(), GetParam().notice);
@@ -101,7 +102,7 @@ TEST_F(ProgramStartupTest, AnUpdateAnsweredNoStoresTheRestAndGoesOn) {
     Create(server.BaseURL());
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Caption, "베일게이트 v 0.92");
+    EXPECT_EQ(boxes[0].Caption, QString::fromStdU16String(test::ProgramCaption()));
     EXPECT_EQ(boxes[0].Text, QString::fromUtf16(UpdateQuestion));
     EXPECT_EQ(boxes[0].Icon, TBoxIcon::None);
     EXPECT_EQ(boxes[0].Buttons, TBoxButtons::YesNo);
