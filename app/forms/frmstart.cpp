@@ -1,7 +1,7 @@
 #include "forms/frmstart.h"
 
 #include "forms/frmveilgate.h"
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "platform/errorbox.h"
 #include "widgets/activityindicator.h"
 #include "widgets/runtoggle.h"

@@ -1,6 +1,6 @@
 #include "forms/frmstart.h"
 #include "ink_bands.h"
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "platform/style.h"
 #include "widgets/activityindicator.h"
 #include "window_fixture.h"

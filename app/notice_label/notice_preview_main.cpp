@@ -1,6 +1,6 @@
 // veilgate-notice-preview INPUT OUTPUT.png: renders a notice (UTF-8 text, "-" for standard
 // input) as the start page shows it, so it can be checked before it is published.
-#include "notice/notice_image.h"
+#include "notice_label/notice_image.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "notice/notice_painter.h"
+#include "notice_label/notice_painter.h"
 
 #include <QColor>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "notice/notice_image.h"
+#include "notice_label/notice_image.h"
 
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 
 #include <QPainter>
 

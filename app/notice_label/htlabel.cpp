@@ -1,10 +1,10 @@
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 
 #include "notice/layout.h"
-#include "notice/notice_painter.h"
-#include "notice/palette_colours.h"
-#include "notice/qt_font_metrics.h"
 #include "notice/reading_text.h"
+#include "notice_label/notice_painter.h"
+#include "notice_label/palette_colours.h"
+#include "notice_label/qt_font_metrics.h"
 #include "opener/shell_addresses.h"
 
 #include <QAccessible>

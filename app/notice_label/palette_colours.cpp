@@ -1,4 +1,4 @@
-#include "notice/palette_colours.h"
+#include "notice_label/palette_colours.h"
 
 namespace notice {
 

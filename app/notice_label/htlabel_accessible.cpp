@@ -1,6 +1,6 @@
-#include "notice/htlabel_accessible.h"
+#include "notice_label/htlabel_accessible.h"
 
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 
 #include <QPointer>
 #include <QWindow>

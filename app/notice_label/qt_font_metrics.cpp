@@ -1,4 +1,4 @@
-#include "notice/qt_font_metrics.h"
+#include "notice_label/qt_font_metrics.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

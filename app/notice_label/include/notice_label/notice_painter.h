@@ -1,7 +1,7 @@
 #pragma once
 
 #include "notice/layout.h"
-#include "notice/qt_font_metrics.h"
+#include "notice_label/qt_font_metrics.h"
 
 class QPainter;
 
