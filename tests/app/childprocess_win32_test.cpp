@@ -50,7 +50,10 @@ public:
     std::u16string Program() const { return Text(Engine()); }
     // The command line as the launcher builds it: the quoted path, a blank, the options.
     std::u16string CommandLine(const std::u16string& option) const {
-        return u"\"" + Text(Engine()) + u"\" " + option;
+        // Appended, not prefixed: MinGW's GCC 12 warns falsely (-Wrestrict) on a literal + string.
+        std::u16string line = u"\"";
+        line += Text(Engine());
+        return line + u"\" " + option;
     }
 
     // Waits until a whole report can be read: under Wine a report has been seen before its

@@ -92,7 +92,10 @@ fs::path TEngineFolder::ReportFile() const {
 }
 
 std::u16string TEngineFolder::CommandLine(const std::u16string& option) const {
-    return u"\"" + EngineText() + u"\" " + option;
+    // Appended, not prefixed: MinGW's GCC 12 warns falsely (-Wrestrict) on a literal + string.
+    std::u16string line = u"\"";
+    line += EngineText();
+    return line + u"\" " + option;
 }
 
 TDosCommand::Poster TUIQueue::Poster() {

@@ -209,7 +209,8 @@ TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
     const LoggedPath paths[] = {
         {forged, forged},
         {"/a%0d%0ab%00c%1b[31mred", "/a%0d%0ab%00c%1b[31mred"},
-        {"/caf\xc3\xa9/\x80\xff\"x\"", "/caf??/???x?"},
+        {"/caf\xc3\xa9/\x80\xff\"x\"", "/caf??"
+                                       "/???x?"}, // apart: "??/" would be a trigraph
         {"/" + std::string(150, 'a'), "/" + std::string(99, 'a') + "..."},
     };
     for (const auto& [sent, logged] : paths) {
