@@ -12,7 +12,10 @@ namespace {
 constexpr std::u16string_view Keys[] = {u"content", u"update", u"option", u"mtu"};
 
 std::u16string LeftMarker(std::u16string_view key) {
-    return u"\"" + std::u16string(key) + u"\":\"";
+    // Appended, not prefixed: MinGW's GCC 12 warns falsely (-Wrestrict) on a literal + string.
+    std::u16string marker = u"\"";
+    marker += key;
+    return marker + u"\":\"";
 }
 
 std::u16string Value(const std::u16string& answer, std::u16string_view key) {
