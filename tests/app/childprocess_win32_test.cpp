@@ -2,6 +2,7 @@
 #include "norr/codepage.h"
 #include "path_text_win32.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 
 #include <windows.h>
 
@@ -27,17 +28,6 @@ struct TEngineReport {
     DWORD Descendant = 0;
     std::vector<std::string> Arguments;
 };
-
-// Waits for a condition by polling; false when it did not come true in time.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
 
 // A copy of the fake engine as goodbyedpi.exe in a folder of its own.
 class EngineFolder {

@@ -2,6 +2,7 @@
 
 #include "engine/doscommand.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -14,10 +15,6 @@
 #include <string>
 #include <sys/types.h>
 #include <vector>
-
-// Waits for a condition by polling; false when it did not come true within the time.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::seconds timeout = std::chrono::seconds(30));
 
 // Whether the process is gone (on POSIX: or only a zombie not yet reaped by its new parent).
 bool ProcessGone(pid_t pid);

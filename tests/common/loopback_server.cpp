@@ -5,7 +5,7 @@
 namespace test {
 
 std::string ReceivedRequest::Header(const std::string& name) const {
-    auto found = headers.find(name);
+    const auto found = headers.find(name);
     return found == headers.end() ? std::string() : found->second;
 }
 
@@ -13,6 +13,7 @@ LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server, std::str
     : FServer(std::move(server)), FScheme(std::move(scheme)) {}
 
 LoopbackServer::~LoopbackServer() {
+    FStopping = true;
     if (!FListener.joinable())
         return;
     FServer->stop();
@@ -22,8 +23,9 @@ LoopbackServer::~LoopbackServer() {
 void LoopbackServer::Handle(const std::string& pattern, httplib::Server::Handler handler) {
     auto recorded = [this, handler](const httplib::Request& request, httplib::Response& response) {
         {
-            std::lock_guard lock(FMutex);
-            FReceived.push_back({request.method, request.target, request.headers, request.body});
+            const std::lock_guard lock(FMutex);
+            FReceived.push_back(
+                {request.method, request.target, request.path, request.headers, request.body});
         }
         handler(request, response);
     };
@@ -31,14 +33,38 @@ void LoopbackServer::Handle(const std::string& pattern, httplib::Server::Handler
     FServer->Post(pattern, recorded);
 }
 
+void LoopbackServer::AnswerEveryPath(FixedAnswer answer) {
+    Handle(".*", [this, answer](const httplib::Request&, httplib::Response& response) {
+        if (answer.beforeAnswer)
+            answer.beforeAnswer();
+        response.status = answer.status;
+        if (!answer.location.empty())
+            response.set_header("Location", answer.location);
+        if (answer.dripEvery.count() == 0) {
+            response.set_content(answer.body, answer.contentType);
+            return;
+        }
+        response.set_chunked_content_provider(
+            answer.contentType, [this, every = answer.dripEvery](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(every);
+                return !FStopping && sink.write(" ", 1);
+            });
+    });
+}
+
 void LoopbackServer::Start() {
     FPort = FServer->bind_to_any_port("127.0.0.1");
     if (FPort <= 0)
-        throw std::runtime_error("Could not bind a loopback port");
+        throw std::runtime_error("cannot listen on 127.0.0.1");
     FListener = std::thread([this] { FServer->listen_after_bind(); });
-    // stop() only reaches a server that runs, so wait until it does.
-    while (!FServer->is_running())
-        std::this_thread::yield();
+    // A stop before the listener runs is lost, and the destructor would then wait on its accept
+    // for ever.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!FServer->is_running()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("the test server did not start within 10 s");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 std::u16string LoopbackServer::Url(std::string_view path) const {
@@ -46,12 +72,12 @@ std::u16string LoopbackServer::Url(std::string_view path) const {
 }
 
 std::vector<ReceivedRequest> LoopbackServer::Received() const {
-    std::lock_guard lock(FMutex);
+    const std::lock_guard lock(FMutex);
     return FReceived;
 }
 
 void LoopbackServer::ForgetReceived() {
-    std::lock_guard lock(FMutex);
+    const std::lock_guard lock(FMutex);
     FReceived.clear();
 }
 
