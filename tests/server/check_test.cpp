@@ -1,5 +1,4 @@
 // veilgate-server --check: what a configuration, with the settings a start takes, would serve.
-#include "config_folder.h"
 #include "server_process.h"
 
 #include <QFile>

@@ -1,6 +1,5 @@
 // veilgate-server as a process: its answers, its log, its refusals, and the signals that
 // reload and end it.
-#include "config_folder.h"
 #include "raw_tls_client.h"
 #include "server_process.h"
 

@@ -1,5 +1,6 @@
 #include "server_process.h"
 
+#include <QFile>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -74,10 +75,12 @@ int TServerProcess::ExitCode() {
 }
 
 httplib::Result GetAnswer(int port, const std::optional<std::string>& userVersion,
-                          const std::string& path) {
+                          const std::string& path, std::chrono::seconds limit) {
     httplib::SSLClient client("127.0.0.1", port);
     client.set_ca_cert_path(TLS_DIR "/ca.crt");
     client.enable_server_certificate_verification(true);
+    client.set_connection_timeout(limit);
+    client.set_read_timeout(limit);
     httplib::Headers headers;
     if (userVersion)
         headers.emplace("User-Version", *userVersion);
@@ -94,4 +97,19 @@ TRunResult RunServerProgram(const QStringList& arguments) {
     return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
+}
+
+void ConfigFolderTest::WriteFile(const QString& name, const QByteArray& bytes) {
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QString ConfigFolderTest::Config(const std::string& settings, bool testCertificate) {
+    const std::string tls = TLS_DIR;
+    std::string text = settings + "address = 127.0.0.1\nport = 0\n";
+    if (testCertificate)
+        text += "cert = " + tls + "/server.crt\nkey = " + tls + "/server.key\n";
+    WriteFile("server.conf", QByteArray::fromStdString(text));
+    return folder.filePath("server.conf");
 }

@@ -3,11 +3,16 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <optional>
 #include <string>
+
+// veilgate-server (VEILGATE_SERVER_PROGRAM) as the tests run it, with the test certificate in
+// TLS_DIR (server.crt, server.key, and ca.crt, its CA).
 
 // Has the process started by `process` receive SIGTERM when the test program dies, so that a
 // test that crashes leaves no server running; `inChild` runs in the child before its program.
@@ -35,10 +40,11 @@ private:
     QProcess FProcess;
 };
 
-// GET of `path` on 127.0.0.1:`port` over HTTPS, trusting only the test CA; `userVersion`
-// is sent as "User-Version" when given.
+// GET of `path` on 127.0.0.1:`port` over HTTPS, trusting only the test CA, within `limit` to
+// connect and `limit` for each read; `userVersion` is sent as "User-Version" when given.
 httplib::Result GetAnswer(int port, const std::optional<std::string>& userVersion,
-                          const std::string& path = "/api.init.php");
+                          const std::string& path = "/api.init.php",
+                          std::chrono::seconds limit = std::chrono::seconds(30));
 
 // The output and exit code of veilgate-server run to its end with `arguments`.
 struct TRunResult {
@@ -47,3 +53,15 @@ struct TRunResult {
     std::string err;
 };
 TRunResult RunServerProgram(const QStringList& arguments);
+
+// A folder of the test's own, for a configuration and the files it names.
+class ConfigFolderTest : public testing::Test {
+protected:
+    void WriteFile(const QString& name, const QByteArray& bytes);
+
+    // Writes server.conf: `settings`, then 127.0.0.1 with a free port and, unless the settings
+    // name their own, the test certificate; its path.
+    QString Config(const std::string& settings, bool testCertificate = true);
+
+    QTemporaryDir folder;
+};
