@@ -184,12 +184,59 @@ TEST(Style, AppliedByNameOrReportedMissing) {
     SetMessageBoxShower(previous);
 }
 
+// Ticks when the test says, and only while it runs, as a timer does.
+class TManualClock : public TFrameClock {
+public:
+    void Start(std::chrono::milliseconds interval, std::function<void()> tick) override {
+        FInterval = interval;
+        FTick = std::move(tick);
+        FRunning = true;
+    }
+    void Stop() override { FRunning = false; }
+    bool Running() const override { return FRunning; }
+
+    void Tick(int times) {
+        for (int i = 0; i < times && FRunning; ++i)
+            FTick();
+    }
+    std::chrono::milliseconds Interval() const { return FInterval; }
+
+private:
+    bool FRunning = false;
+    std::chrono::milliseconds FInterval{0};
+    std::function<void()> FTick;
+};
+
 TEST(ActivityIndicator, AnimatesThroughItsFramesOnlyWhileAsked) {
-    TActivityIndicator indicator;
+    auto owned = std::make_unique<TManualClock>();
+    TManualClock& clock = *owned;
+    TActivityIndicator indicator(nullptr, std::move(owned));
     EXPECT_EQ(indicator.size(), QSize(32, 32));
     EXPECT_FALSE(indicator.Animate());
+    EXPECT_FALSE(clock.Running());
+
+    indicator.SetAnimate(true);
+    EXPECT_TRUE(indicator.Animate());
+    EXPECT_EQ(clock.Interval(), std::chrono::milliseconds(50));
+    clock.Tick(2);
+    EXPECT_EQ(indicator.FrameIndex(), 2);
+    clock.Tick(TActivityIndicator::FrameCount - 1); // the last frame, then the first again
+    EXPECT_EQ(indicator.FrameIndex(), 1);
+
+    indicator.SetAnimate(false);
+    EXPECT_FALSE(indicator.Animate());
+    clock.Tick(10);
+    indicator.repaint();
+    EXPECT_EQ(indicator.FrameIndex(), 1);
+}
+
+// The program's clock is Qt's timer: it moves the frames on by itself while it runs.
+TEST(ActivityIndicator, TheProgramsTimerMovesItOn) {
+    TActivityIndicator indicator;
     indicator.SetAnimate(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return indicator.FrameIndex() >= 2; }, 20000));
+    indicator.SetAnimate(false);
+    EXPECT_FALSE(indicator.Animate());
 }
 
 TEST(ActivityIndicator, FramesDrawDotsThatMove) {
