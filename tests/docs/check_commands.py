@@ -9,7 +9,7 @@ import sys
 
 from documents import documents, report
 
-SCRIPT = re.compile(r"(?<![\w/.-])scripts/([\w.-]+)((?:[ \t]+(?:\\\n[ \t]*)?[^\s`|;)]+)*)")
+SCRIPT = re.compile(r"(?<![\w/.-])scripts/([\w.-]+(?:/[\w.-]+)*)((?:[ \t]+(?:\\\n[ \t]*)?[^\s`|;)]+)*)")
 SERVER = re.compile(r"veilgate-server((?:[ \t]+[^\s`|;)]+)*)")
 PROGRAM = re.compile(r"build/bin/([\w-]+)(?![\w/.-])")
 OPTION = re.compile(r"(?<![\w-])(--[a-z][a-z0-9-]*)")

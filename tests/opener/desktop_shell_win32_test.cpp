@@ -83,7 +83,7 @@ TEST(ShellRoutes, TheDesktopsShellOpensTheAddressWhereThereIsADesktop) {
 }
 
 // The program runs as administrator: a browser it started itself would have those rights. So
-// without a desktop shell nothing opens (scripts/test-windows-sessions runs this where Wine
+// without a desktop shell nothing opens (scripts/testing/windows-sessions runs this where Wine
 // starts no explorer).
 TEST(ShellRoutes, WithoutADesktopShellNothingOpens) {
     if (ExplorerRuns())

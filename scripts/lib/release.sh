@@ -1,6 +1,6 @@
 # Sourced by the scripts that make the Windows release's files in its folder (dist/ or
-# VEILGATE_DIST), scripts/package-windows and scripts/attach-signatures, by the one that checks
-# them, scripts/check-build-record, and by scripts/build-qt-windows.
+# VEILGATE_DIST), scripts/release/package-windows and scripts/release/attach-signatures, by the one that checks
+# them, scripts/release/check-build-record, and by scripts/build-qt-windows.
 
 # Flags that a builder's environment would hand the compilers and the linker (CMake takes them
 # into its cache), unseen by the build record: a release is built with the project's own.
@@ -51,8 +51,8 @@ pack_windows_release() {
     rm -f "$dist/$name.zip"
     # -X: no owner or extra time fields; the entries in the order given.
     (cd "$dist" && find "$name" | LC_ALL=C sort | zip -qX9 -@ "$name.zip")
-    scripts/mark-utf8-names "$dist/$name.zip"
-    VEILGATE_SIGN_COMMAND=$sign scripts/make-windows-installer "$version" "$dist/$name" \
+    scripts/release/mark-utf8-names "$dist/$name.zip"
+    VEILGATE_SIGN_COMMAND=$sign scripts/release/make-installer "$version" "$dist/$name" \
         "$dist/Veilgate-$version-setup.exe" "${url[@]}"
 }
 
