@@ -1,4 +1,4 @@
-"""What the tests that run the real program in namespaces of their own share."""
+"""What the tests that run the real program, in namespaces and on displays of their own, share."""
 import os
 import pathlib
 import subprocess
@@ -35,3 +35,23 @@ def wait_for(what, condition, seconds=30):
 def check(condition, message):
     if not condition:
         raise AssertionError(message)
+
+
+class VirtualDisplay:
+    """A virtual display (Xvfb) of the test's own, reached by local programs only; its name
+    (":N") in `name`. Without resets between clients: each would compile the keymap again,
+    which on a busy machine now and then fails beside other servers and ends this one."""
+
+    def __init__(self, screen="800x600x24"):
+        reader, writer = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(writer), "-screen", "0", screen, "-nolisten", "tcp",
+             "-noreset"], pass_fds=[writer], stderr=subprocess.DEVNULL)
+        os.close(writer)
+        with os.fdopen(reader) as numbers:
+            self.name = ":" + numbers.readline().strip()
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait()
