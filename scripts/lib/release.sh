@@ -1,6 +1,6 @@
 # Sourced by the scripts that make the Windows release's files in its folder (dist/ or
 # VEILGATE_DIST), scripts/release/package-windows and scripts/release/attach-signatures, by the one that checks
-# them, scripts/release/check-build-record, and by scripts/build-qt-windows.
+# them, scripts/release/check-build-record, and by scripts/release/build-qt-windows.
 
 # Flags that a builder's environment would hand the compilers and the linker (CMake takes them
 # into its cache), unseen by the build record: a release is built with the project's own.
