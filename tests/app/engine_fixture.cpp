@@ -18,7 +18,8 @@ std::u16string PathText(const fs::path& path) {
 
 } // namespace
 
-TEngineFolder::TEngineFolder() : FFolder(FTemporary.Path() / fs::path(u8"엔진 폴더")) {
+TEngineFolder::TEngineFolder(std::u8string_view name)
+    : FFolder(FTemporary.Path() / fs::path(name)) {
     fs::create_directories(Engine().parent_path());
 }
 
@@ -60,7 +61,8 @@ std::optional<TEngineReport> TEngineFolder::Report() const {
     if (!in)
         return std::nullopt;
     TEngineReport report;
-    ReadReportHead(in, report);
+    if (!ReadReportHead(in, report))
+        return std::nullopt;
     in.ignore(1);
     std::string argument;
     while (std::getline(in, argument, '\0'))
