@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The commands the documents show are ones the project accepts: each scripts/NAME exists and
-runs, each --option given to a script or to veilgate-server is one it reads, and each program
-under build/bin/ is one the build makes."""
+runs (or, named NAME.sh, is there to be sourced), each --option given to a script or to
+veilgate-server is one it reads, and each program under build/bin/ is one the build makes."""
 import os
 import pathlib
 import re
@@ -29,7 +29,8 @@ def faults_in(document, root, programs, server_options):
     text = document.read_text(encoding="utf-8")
     for name, arguments in SCRIPT.findall(text):
         script = root / "scripts" / name
-        if not script.is_file() or not os.access(script, os.X_OK):
+        sourced = name.endswith(".sh")
+        if not script.is_file() or not (sourced or os.access(script, os.X_OK)):
             yield f"{document.name}: scripts/{name}: no such script"
             continue
         known = accepted_options(script.read_text(encoding="utf-8"))
