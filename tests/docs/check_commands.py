@@ -48,8 +48,8 @@ def faults_in(document, root, programs, server_options):
 
 
 def unlisted_scripts(root):
-    listed = set(SCRIPT.findall((root / "docs" / "developers.md").read_text(encoding="utf-8")))
-    listed = {name for name, _ in listed}
+    developers = (root / "docs" / "developers.md").read_text(encoding="utf-8")
+    listed = {name for name, _ in SCRIPT.findall(developers)}
     for script in sorted((root / "scripts").rglob("*")):
         name = script.relative_to(root / "scripts").as_posix()
         if script.is_file() and name not in listed:
