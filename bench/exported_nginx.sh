@@ -1,8 +1,24 @@
-# Sourced by the server benchmarks, after `cd` to the repository and with $tls (the test
-# certificates), $work (a folder of the run's own) and a pids array in place:
-# bench_config writes $work/server.conf, the sample with that certificate, an update for
-# older clients and a fixed free port for nginx ($nginx_port); start_exported_nginx
-# CONNECTIONS exports its answers and starts nginx on them ($nginx_pid), on every core.
+# Sourced by the server benchmarks, after `cd` to the repository: bench_start puts the test
+# certificates in $tls, a folder of the run's own in $work and an empty pids array in place,
+# whose processes end, and the folder goes, when the script ends; bench_config writes
+# $work/server.conf, the sample with that certificate, an update for older clients and a
+# fixed free port for nginx ($nginx_port); start_exported_nginx CONNECTIONS [PREFIX...]
+# exports its answers and starts nginx on them ($nginx_pid), on every core, or as PREFIX runs
+# it (taskset -c 0-3).
+
+bench_start() {
+    tls=$PWD/build/test-tls/trusted
+    server/make-certificates "$tls"
+    work=$(mktemp -d)
+    pids=()
+    trap bench_end EXIT
+}
+
+bench_end() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
 
 bench_config() {
     # nginx needs a fixed port: one that nothing listens on now, below the ephemeral ports that
@@ -22,6 +38,7 @@ bench_config() {
 
 start_exported_nginx() {
     local connections=$1
+    shift
     chmod 755 "$work" # nginx's workers run as nobody when started by root
     rm -rf "$work/exported" "$work/nginx"
     build/bin/veilgate-server --export "$work/exported" "$work/server.conf" >/dev/null
@@ -42,7 +59,7 @@ http {
     include $work/exported/veilgate-nginx.conf;
 }
 CONF
-    nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
+    "$@" nginx -p "$work/nginx" -e "$work/nginx/error.log" -c "$work/nginx/nginx.conf" -g 'daemon off;' &
     nginx_pid=$!
     pids+=("$nginx_pid")
     for _ in $(seq 50); do

@@ -10,18 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-1000}
-tls=$PWD/build/test-tls/trusted
-server/make-certificates "$tls"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-ulimit -n "$(ulimit -Hn)"
 . bench/exported_nginx.sh
+bench_start
+ulimit -n "$(ulimit -Hn)"
 bench_config
 
 # Resident KiB of the process $1 and its children.

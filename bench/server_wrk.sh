@@ -8,16 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
-tls=$PWD/build/test-tls/trusted
-server/make-certificates "$tls"
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
 . bench/exported_nginx.sh
+bench_start
 
 bench_config
 build/bin/veilgate-server "$work/server.conf" port=0 >"$work/server.log" &

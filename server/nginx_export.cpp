@@ -1,6 +1,8 @@
 #include "nginx_export.h"
 
 #include "config_values.h"
+#include "http_exchange.h"
+#include "tls_profile.h"
 
 #include <arpa/inet.h>
 #include <fstream>
@@ -79,6 +81,25 @@ std::string ListenAddress(const TServerConfig& config) {
     return IsAnyIPv6Address(config.address) ? listen + " ipv6only=off" : listen;
 }
 
+// The TLS veilgate-server speaks. nginx 1.22 offers TLS 1.2 alone unless told, and sends
+// TLS 1.3 tickets even without a cache unless OpenSSL is told directly.
+std::string TlsSettings() {
+    return std::string("    ssl_protocols TLSv1.2 TLSv1.3;\n"
+                       "    ssl_ciphers ") +
+           TlsCiphers +
+           ";\n"
+           "    ssl_conf_command Ciphersuites " +
+           TlsCiphersuites +
+           ";\n"
+           "    ssl_ecdh_curve " +
+           TlsGroups +
+           ";\n"
+           "    ssl_prefer_server_ciphers on;\n"
+           "    ssl_session_tickets off;\n"
+           "    ssl_session_cache off;\n"
+           "    ssl_conf_command NumTickets 0;\n";
+}
+
 std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers& answers,
                                const std::filesystem::path& folder) {
     std::string map = "map $http_user_version $veilgate_answer {\n"
@@ -93,15 +114,13 @@ std::string NginxConfiguration(const TServerConfig& config, const TServedAnswers
            "    listen " +
            ListenAddress(config) +
            ";\n"
-           // nginx 1.22 offers TLS 1.2 alone by default; veilgate-server offers 1.3 too.
-           "    ssl_protocols TLSv1.2 TLSv1.3;\n"
            "    ssl_certificate " +
            Quoted(config.cert) +
            ";\n"
            "    ssl_certificate_key " +
-           Quoted(config.key) +
+           Quoted(config.key) + ";\n" + TlsSettings() + "    keepalive_requests " +
+           std::to_string(KeepaliveRequests) +
            ";\n"
-           "    keepalive_requests 1000;\n"
            "    location = /api.init.php {\n"
            "        alias " +
            Quoted(folder / "$veilgate_answer") +

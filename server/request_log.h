@@ -4,9 +4,6 @@
 #include <string>
 #include <string_view>
 
-// The server's log on standard output, one line each, safe from any thread.
-void LogLine(const std::string& line);
-
 // What a request's log line tells, as the client sent it.
 struct TLoggedRequest {
     std::string_view peer; // "ADDRESS:PORT", an IPv6 address in brackets

@@ -2,12 +2,13 @@
 
 #include "answer_holder.h"
 #include "https_listener.h"
-#include "request_log.h"
+#include "log_output.h"
 
 #include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <thread>
 
@@ -82,6 +83,15 @@ size_t ConnectionCeiling(size_t configured, unsigned loops) {
     return ceiling;
 }
 
+// One event loop for each core the process may run on, as taskset or a cgroup leaves it.
+unsigned UsableCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return std::max(CPU_COUNT(&cores), 1);
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
 } // namespace
 
 int Serve(const std::filesystem::path& file, const std::vector<std::string>& overrides) {
@@ -107,10 +117,12 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
 
     std::unique_ptr<THttpsListener> listener;
     try {
-        const unsigned loops =
-            config.threads ? config.threads : std::max(std::thread::hardware_concurrency(), 1u);
-        const TListenerSettings settings{config.address, config.port,
-                                         ConnectionCeiling(config.maxConnections, loops), loops};
+        const unsigned loops = config.threads ? config.threads : UsableCores();
+        TListenerSettings settings;
+        settings.address = config.address;
+        settings.port = config.port;
+        settings.maxConnections = ConnectionCeiling(config.maxConnections, loops);
+        settings.threads = loops;
         listener = std::make_unique<THttpsListener>(settings, std::move(tls), *answers);
     } catch (const std::exception& error) {
         std::cerr << "veilgate-server: " << error.what() << "\n";
@@ -130,5 +142,7 @@ int Serve(const std::filesystem::path& file, const std::vector<std::string>& ove
     });
     listener->Run();
     signalThread.join();
+    // What the log holds goes out before the end, unless its reader stalls.
+    FlushLog(std::chrono::seconds(2));
     return 0;
 }

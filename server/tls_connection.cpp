@@ -1,6 +1,33 @@
 #include "tls_connection.h"
 
+#include <cstdint>
 #include <openssl/err.h>
+
+namespace {
+
+// A client may have the keys renewed this often on a connection. Each renewal costs a key
+// derivation, and one that asks for the server's own a record too: a flood of them ends the
+// connection instead of keeping its event loop busy until a time limit.
+constexpr uintptr_t KeyUpdateLimit = 32;
+
+// The count of the client's key updates, kept in the connection itself.
+int KeyUpdatesIndex() {
+    static const int index = SSL_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+uintptr_t KeyUpdates(const SSL* ssl) {
+    return reinterpret_cast<uintptr_t>(SSL_get_ex_data(ssl, KeyUpdatesIndex()));
+}
+
+void CountKeyUpdates(int written, int, int type, const void* message, size_t size, SSL* ssl,
+                     void*) {
+    if (!written && type == SSL3_RT_HANDSHAKE && size > 0 &&
+        *static_cast<const unsigned char*>(message) == SSL3_MT_KEY_UPDATE)
+        SSL_set_ex_data(ssl, KeyUpdatesIndex(), reinterpret_cast<void*>(KeyUpdates(ssl) + 1));
+}
+
+} // namespace
 
 std::optional<TTlsConnection> TTlsConnection::Open(SSL_CTX* context, int socket) {
     SSL* ssl = SSL_new(context);
@@ -14,6 +41,7 @@ std::optional<TTlsConnection> TTlsConnection::Open(SSL_CTX* context, int socket)
     // What has come is read at once, a whole request in one read from the socket as a rule;
     // the rest waits in OpenSSL's buffer (see Pending).
     SSL_set_read_ahead(ssl, 1);
+    SSL_set_msg_callback(ssl, CountKeyUpdates);
     return connection;
 }
 
@@ -50,6 +78,10 @@ bool TTlsConnection::Pending() const {
 }
 
 TTlsConnection::TStatus TTlsConnection::StatusOf(int result) const {
+    if (KeyUpdates(FSsl.get()) > KeyUpdateLimit) {
+        ERR_clear_error();
+        return TStatus::Ended;
+    }
     if (result == 1)
         return TStatus::Done;
     switch (SSL_get_error(FSsl.get(), result)) {

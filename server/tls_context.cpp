@@ -1,6 +1,7 @@
 #include "tls_context.h"
 
 #include "regular_file.h"
+#include "tls_profile.h"
 
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -54,11 +55,23 @@ TTlsContext LoadTlsContext(const TServerConfig& config, const TTlsFiles& files) 
     TTlsContext context(SSL_CTX_new(TLS_server_method()));
     if (!context)
         throw EServerConfig("cannot set up TLS");
-    SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION);
     // Read buffers are given back while a connection waits: idle connections stay small.
     SSL_CTX_set_mode(context.get(), SSL_MODE_RELEASE_BUFFERS);
-    SSL_CTX_set_options(context.get(), SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
+    // The server's order of groups and suites, so that X25519 is taken whenever offered.
+    SSL_CTX_set_options(context.get(), SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE |
+                                           SSL_OP_NO_TICKET);
+    // No client ever comes back with a session: none is kept, no ticket is sent.
+    SSL_CTX_set_session_cache_mode(context.get(), SSL_SESS_CACHE_OFF);
     ERR_clear_error();
+    const bool profiled = SSL_CTX_set_min_proto_version(context.get(), TLS1_2_VERSION) == 1 &&
+                          SSL_CTX_set_num_tickets(context.get(), 0) == 1 &&
+                          SSL_CTX_set_cipher_list(context.get(), TlsCiphers) == 1 &&
+                          SSL_CTX_set_ciphersuites(context.get(), TlsCiphersuites) == 1 &&
+                          SSL_CTX_set1_groups_list(context.get(), TlsGroups) == 1;
+    if (!profiled) {
+        ERR_clear_error();
+        throw EServerConfig("cannot set up TLS: this OpenSSL lacks a suite or group it needs");
+    }
     const bool loaded = UseCertificateChain(context.get(), files.cert) &&
                         UsePrivateKey(context.get(), files.key) &&
                         SSL_CTX_check_private_key(context.get()) == 1;

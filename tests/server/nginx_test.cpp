@@ -1,8 +1,12 @@
 // The exported answers served by the real nginx: byte for byte what veilgate-server answers,
 // and read by the program pinned to the test CA.
+#include "answer_statuses.h"
+#include "framing_cases.h"
 #include "program_fixture.h"
+#include "raw_tls_client.h"
 #include "server_process.h"
 #include "startup/server_info.h"
+#include "tls_probe.h"
 
 #include <QDir>
 #include <QFile>
@@ -167,6 +171,20 @@ TEST_F(NginxTest, ServesTheSameAnswersAsTheServerAndTheProgramShowsTheNotice) {
     EXPECT_EQ(window->MTUSize(), 1400);
     ASSERT_EQ(boxes.size(), 1u); // the update question, answered "No"
     EXPECT_TRUE(boxes[0].Text.startsWith(QString::fromUtf16(UpdateQuestion).left(8)));
+}
+
+// nginx on the export speaks veilgate-server's TLS, and refuses as veilgate-server refuses
+// what cannot be read as meant (the same table as the server's exchange).
+TEST_F(NginxTest, SpeaksTheServersTlsAndRefusesTheSameRequests) {
+    TNginx nginx(folder.filePath("nginx"), folder.filePath("exported"));
+    ASSERT_TRUE(nginx.Answers(port)) << nginx.Output().toStdString();
+    ExpectTheServersTls(port);
+    for (const auto& row : FramingCases()) {
+        SCOPED_TRACE(row.name);
+        TRawTlsClient client(port);
+        ASSERT_TRUE(client.Send(row.request + FramingFollower));
+        EXPECT_EQ(Statuses(client.ReceiveAll()), AnsweredStatuses(row));
+    }
 }
 
 struct ExportRow {

@@ -1,12 +1,17 @@
-// veilgate-server as an operator runs it: a log reader that goes away, certificates renewed
-// in place, a configuration file that is no file.
+// veilgate-server as an operator runs it: a log reader that goes away or stalls, certificates
+// renewed in place, a configuration file that is no file.
+#include "answer_statuses.h"
+#include "raw_tls_client.h"
 #include "server_process.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <poll.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,18 +19,6 @@
 namespace {
 
 const std::string TlsDir = TLS_DIR;
-
-class OperatingTest : public testing::Test {
-protected:
-    QString Config(const std::string& settings) {
-        QFile file(folder.filePath("server.conf"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(settings + "address = 127.0.0.1\nport = 0\n"));
-        return file.fileName();
-    }
-
-    QTemporaryDir folder;
-};
 
 // The first line a pipe carries, read a byte at a time so that nothing after it is taken.
 std::string FirstLine(int pipe) {
@@ -36,20 +29,44 @@ std::string FirstLine(int pipe) {
     return line;
 }
 
+class OperatingTest : public testing::Test {
+protected:
+    QString Config(const std::string& settings) {
+        QFile file(folder.filePath("server.conf"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(settings + "address = 127.0.0.1\nport = 0\n"));
+        return file.fileName();
+    }
+
+    // Starts `server` with the test certificate, its log going into a pipe of which `log` is
+    // the reading end; the port from the log's first line, -1 when none came.
+    int StartLoggingToPipe(QProcess& server, int& log) {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return -1;
+        EndWithTheTest(server, [ends] { ::dup2(ends[1], STDOUT_FILENO); });
+        server.start(
+            VEILGATE_SERVER_PROGRAM,
+            {Config("cert = " + TlsDir + "/server.crt\nkey = " + TlsDir + "/server.key\n")});
+        server.waitForStarted();
+        ::close(ends[1]);
+        log = ends[0];
+        const auto listening = FirstLine(log);
+        if (!listening.starts_with("listening on "))
+            return -1;
+        return std::stoi(listening.substr(listening.rfind(':') + 1));
+    }
+
+    QTemporaryDir folder;
+};
+
 // As `veilgate-server CONFIG | head -n 1`: the log's reader reads the first line and goes.
 TEST_F(OperatingTest, GoesOnServingWhenTheLogsReaderHasGone) {
-    int log[2];
-    ASSERT_EQ(::pipe2(log, O_CLOEXEC), 0);
     QProcess server;
-    EndWithTheTest(server, [&log] { ::dup2(log[1], STDOUT_FILENO); });
-    server.start(VEILGATE_SERVER_PROGRAM,
-                 {Config("cert = " + TlsDir + "/server.crt\nkey = " + TlsDir + "/server.key\n")});
-    ASSERT_TRUE(server.waitForStarted());
-    ::close(log[1]);
-    const auto listening = FirstLine(log[0]);
-    ::close(log[0]);
-    ASSERT_TRUE(listening.starts_with("listening on ")) << listening;
-    const int port = std::stoi(listening.substr(listening.rfind(':') + 1));
+    int log = -1;
+    const int port = StartLoggingToPipe(server, log);
+    ::close(log);
+    ASSERT_GT(port, 0);
 
     for (int request = 0; request < 3; ++request) {
         const auto answer = GetAnswer(port, "0.92");
@@ -61,6 +78,57 @@ TEST_F(OperatingTest, GoesOnServingWhenTheLogsReaderHasGone) {
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_EQ(server.readAllStandardError().toStdString(),
               "veilgate-server: cannot write the log: Broken pipe\n");
+}
+
+// As `veilgate-server CONFIG | less` with the pager stopped: the pipe fills and nobody reads
+// it. Every request is answered all the same; the lines that found no room are counted, and
+// the count comes into the log and onto standard error once the reader is back.
+TEST_F(OperatingTest, AnswersOnWhileTheLogsReaderStallsAndCountsWhatItDropped) {
+    QProcess server;
+    int log = -1;
+    const int port = StartLoggingToPipe(server, log);
+    ASSERT_GT(port, 0);
+
+    // Some 2.4 MB of log, far more than the pipe and the log's own queue hold.
+    constexpr int Connections = 30;
+    std::string requests;
+    for (int i = 0; i < 999; ++i)
+        requests += "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    requests += "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    for (int connection = 0; connection < Connections; ++connection) {
+        TRawTlsClient client(port);
+        ASSERT_EQ(Statuses(client.Pipeline(requests, SIZE_MAX)), std::vector<int>(1000, 200))
+            << connection;
+    }
+
+    // The reader is back: what waited comes, then a line of the count, before the next request's.
+    ::fcntl(log, F_SETFL, O_NONBLOCK);
+    const auto drain = [&log](std::string& text) {
+        char buffer[64 * 1024];
+        for (pollfd ready{log, POLLIN, 0}; ::poll(&ready, 1, 1000) == 1;) {
+            const auto read = ::read(log, buffer, sizeof buffer);
+            if (read <= 0)
+                break;
+            text.append(buffer, read);
+        }
+    };
+    std::string lines;
+    drain(lines);
+    const auto logged = std::count(lines.begin(), lines.end(), '\n');
+    EXPECT_TRUE(GetAnswer(port, "0.92", "/api.init.php?after"));
+    std::string after;
+    drain(after);
+    const auto count = after.substr(0, after.find(' '));
+    EXPECT_EQ(after.substr(count.size()), " log lines dropped: the log's reader fell behind\n" +
+                                              after.substr(after.find('\n') + 1));
+    EXPECT_NE(after.find(" GET /api.init.php?after 200 "), std::string::npos) << after;
+    EXPECT_EQ(logged + std::stol(count), 1000 * Connections);
+    std::cout << logged << " lines logged, " << count << " dropped\n";
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_EQ(server.readAllStandardError().toStdString(),
+              "veilgate-server: " + count + " log lines dropped: the log's reader fell behind\n");
+    ::close(log);
 }
 
 // Renewed certificate and key written over the running ones: SIGHUP serves them; a pair

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -88,6 +89,43 @@ std::string TRawTlsClient::ReceiveAll() {
     int read = 0;
     while (FSsl && (read = SSL_read(FSsl, buffer, sizeof buffer)) > 0)
         received.append(buffer, read);
+    return received;
+}
+
+std::string TRawTlsClient::Pipeline(const std::string& requests, size_t answerBytes) {
+    SSL_set_mode(FSsl, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    ::fcntl(FSocket, F_SETFL, O_NONBLOCK);
+    std::string received;
+    size_t sent = 0;
+    char buffer[16 * 1024];
+    for (int idle = 0; received.size() < answerBytes && idle < 10;) {
+        bool moved = false;
+        if (sent < requests.size()) {
+            const int wrote =
+                SSL_write(FSsl, requests.data() + sent,
+                          static_cast<int>(std::min<size_t>(requests.size() - sent, 1 << 20)));
+            if (wrote > 0) {
+                sent += static_cast<size_t>(wrote);
+                moved = true;
+            }
+        }
+        int read = 0;
+        for (; (read = SSL_read(FSsl, buffer, sizeof buffer)) > 0; moved = true)
+            received.append(buffer, read);
+        const int error = SSL_get_error(FSsl, read);
+        if (error == SSL_ERROR_ZERO_RETURN)
+            SSL_shutdown(FSsl);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE)
+            break;
+        if (moved) {
+            idle = 0;
+            continue;
+        }
+        pollfd ready{FSocket, static_cast<short>(POLLIN | (sent < requests.size() ? POLLOUT : 0)),
+                     0};
+        idle += ::poll(&ready, 1, 1000) == 0;
+    }
+    ::fcntl(FSocket, F_SETFL, 0);
     return received;
 }
 

@@ -25,6 +25,13 @@ public:
     int ReceiveSome(char* buffer, int size);
     // Everything the server sends until it closes the connection or 10 s have passed.
     std::string ReceiveAll();
+    // Sends `requests`, as many as they are, while reading what comes back, as a client that
+    // pipelines does: what came back, once `answerBytes` have come, the server has ended the
+    // connection (its closing alert answered), or nothing has come for 10 s.
+    std::string Pipeline(const std::string& requests, size_t answerBytes);
+    // The connection's OpenSSL object and socket, for a client that drives them itself.
+    SSL* Tls() const { return FSsl; }
+    int Socket() const { return FSocket; }
 
 private:
     int FSocket = -1;

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -72,12 +71,12 @@ TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
     ASSERT_TRUE(Answered(port));
 
     const std::string forms[] = {
-        "GET /",                                               // request line
-        "GET / HTTP/1.1\r\nX: ",                               // a header
-        Chunked + "1;",                                        // a chunk header's extension
-        Chunked + "0\r\nX: ",                                  // a trailer
-        Chunked + "fffffff\r\n",                               // a chunked body
-        "GET / HTTP/1.1\r\nContent-Length: 999999999\r\n\r\n", // a body
+        "GET /",                 // request line
+        "GET / HTTP/1.1\r\nX: ", // a header
+        Chunked + "1;",          // a chunk header's extension
+        Chunked + "0\r\nX: ",    // a trailer
+        Chunked + "fffffff\r\n", // a chunked body
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 999999999\r\n\r\n", // a body
     };
     std::atomic<bool> stop = false;
     std::vector<std::thread> floods;
@@ -98,38 +97,6 @@ TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
     std::cout << "resident: " << settled << " KiB after a second of floods, " << later
               << " KiB two seconds later; " << logged << " bytes of log\n";
     EXPECT_LT(later - settled, 24 * 1024);
-}
-
-// A request cut by its 10 s limit is logged with 408, as nginx does, also when a kept
-// connection's request trickles inside one TLS record that never completes.
-TEST(RequestBoundsTest, EndsAndLogsRequestsAtTheirTimeLimit) {
-    QTemporaryDir folder;
-    TServerProcess server({WriteConfig(folder)});
-    const int port = server.ListeningPort();
-    ASSERT_GT(port, 0);
-
-    TRawTlsClient partial(port);
-    ASSERT_TRUE(partial.Send("GET /api.init.php HTTP/1.1\r\n"));
-    TRawTlsClient kept(port);
-    ASSERT_TRUE(kept.Send("GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-    char answer[4096];
-    ASSERT_GT(kept.ReceiveSome(answer, sizeof answer), 0);
-    server.NextLogLine();
-    // The header of a TLS record of 100 bytes, then a byte a second of it.
-    ASSERT_TRUE(kept.SendRaw(std::string("\x17\x03\x03\x00\x64", 5)));
-    const auto started = std::chrono::steady_clock::now();
-    std::atomic<bool> closed = false;
-    std::thread trickle([&] {
-        while (!closed && kept.SendRaw("x"))
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-    });
-    for (int request = 0; request < 2; ++request)
-        EXPECT_TRUE(
-            std::regex_match(server.NextLogLine(), std::regex("127\\.0\\.0\\.1:[0-9]+ - - 408 0")));
-    EXPECT_TRUE(kept.ClosedWithin(15000));
-    closed = true;
-    trickle.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// veilgate-server as a process: its answers, its log, its refusals, --check, and the
-// signals that reload and end it.
+// veilgate-server as a process: its answers, its log, its refusals, and the signals that
+// reload and end it.
+#include "config_folder.h"
 #include "raw_tls_client.h"
 #include "server_process.h"
 
@@ -16,25 +17,7 @@ namespace {
 
 const std::string TlsDir = TLS_DIR;
 
-// A configuration folder of its own.
-class ServerTest : public testing::Test {
-protected:
-    void WriteFile(const QString& name, const QByteArray& bytes) {
-        QFile file(folder.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    // Writes the configuration, with a free port and the test certificate; its path.
-    QString Config(const std::string& settings) {
-        const auto config = settings + "address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
-                            "/server.crt\nkey = " + TlsDir + "/server.key\n";
-        WriteFile("server.conf", QByteArray::fromStdString(config));
-        return folder.filePath("server.conf");
-    }
-
-    QTemporaryDir folder;
-};
+class ServerTest : public ConfigFolderTest {};
 
 TEST_F(ServerTest, AnswersTheFourValuesInAsciiAlone) {
     WriteFile("notice.txt", "<B>공지</B> \"인용\" C:\\dir\tx\x01\r\n둘째 줄 😀\n\n");
@@ -248,8 +231,8 @@ TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
         std::string version = "1";
         for (int i = 0; i < 1500; ++i)
             version += ".0";
-        ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nUser-Version: " + version +
-                                "\r\nConnection: close\r\n\r\n"));
+        ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Version: " +
+                                version + "\r\nConnection: close\r\n\r\n"));
         EXPECT_TRUE(client.ReceiveAll().starts_with("HTTP/1.1 200 "));
         const auto line = server.NextLogLine();
         EXPECT_NE(line.find(" User-Version=" + version.substr(0, 100) + "... update="),
@@ -260,7 +243,8 @@ TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
     // request's.
     TRawTlsClient client(port);
     ASSERT_TRUE(client.Connected());
-    ASSERT_TRUE(client.Send("GET /api.init.php HTTP/1.1\r\nUser-Version: 0.9\x1b\r\n\r\n"));
+    ASSERT_TRUE(client.Send(
+        "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nUser-Version: 0.9\x1b\r\n\r\n"));
     EXPECT_TRUE(client.ReceiveAll().starts_with("HTTP/1.1 400 "));
     EXPECT_TRUE(
         std::regex_match(server.NextLogLine(), std::regex("127\\.0\\.0\\.1:[0-9]+ - - 400 0")));
@@ -289,39 +273,6 @@ TEST_F(ServerTest, ExportReplacesTheAnswerFilesWhole) {
     ASSERT_TRUE(replaced.open(QIODevice::ReadOnly));
     EXPECT_TRUE(replaced.readAll().contains(R"("content":"b")"));
     EXPECT_EQ(QDir(exported).entryList(QDir::Files).size(), 3); // no temporary left
-}
-
-TEST_F(ServerTest, CheckSaysWhatWouldBeServedAndRendersTheNoticeAsThePreviewToolDoes) {
-    const QByteArray notice = "<B>공지</B>\n<FONT COLOR=\"clRed\">빨강</FONT> 😀\n";
-    WriteFile("notice.txt", notice);
-    const auto config =
-        Config("notice = notice.txt\nupdate = https://example.org/new\nlatest = 0.93\n");
-    const auto png = folder.filePath("check.png");
-
-    const auto check = RunServerProgram({"--check", config, "--preview", png});
-    EXPECT_EQ(check.exitCode, 0) << check.err;
-    EXPECT_EQ(check.out,
-              config.toStdString() + ": ok; clients below 0.93 are offered the update\n");
-
-    QProcess tool;
-    tool.start(NOTICE_PREVIEW_TOOL, {folder.filePath("notice.txt"), folder.filePath("tool.png")});
-    ASSERT_TRUE(tool.waitForFinished(30000));
-    ASSERT_EQ(tool.exitCode(), 0);
-    QFile checked(png), rendered(folder.filePath("tool.png"));
-    ASSERT_TRUE(checked.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(rendered.open(QIODevice::ReadOnly));
-    const auto bytes = checked.readAll();
-    EXPECT_TRUE(bytes.startsWith("\x89PNG"));
-    EXPECT_EQ(bytes, rendered.readAll());
-}
-
-TEST_F(ServerTest, CheckRefusesACertificateWithoutItsKey) {
-    WriteFile("server.conf", QByteArray::fromStdString("cert = " + TlsDir + "/server.crt\nkey = " +
-                                                       TlsDir + "/ca.key\n"));
-    const auto check = RunServerProgram({"--check", folder.filePath("server.conf")});
-    EXPECT_EQ(check.exitCode, 2);
-    EXPECT_EQ(check.err, "veilgate-server: cannot use the certificate " + TlsDir +
-                             "/server.crt with the key " + TlsDir + "/ca.key\n");
 }
 
 // SIGHUP while a client keeps its connection: the same connection gets the new answer;
