@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The commands the documents show are ones the project accepts: each scripts/NAME exists and
-runs (or, in scripts/lib/, is there to be sourced), each --option given to a script or to
-veilgate-server is one it reads, and each program under build/bin/ is one the build makes."""
+runs (or, named NAME.sh, is there to be sourced), each --option given to a script or to
+veilgate-server is one it reads, and each program under build/bin/ is one the build makes.
+Every script of scripts/ is listed where developers look for it, docs/developers.md."""
 import os
 import pathlib
 import re
@@ -29,9 +30,8 @@ def faults_in(document, root, programs, server_options):
     text = document.read_text(encoding="utf-8")
     for name, arguments in SCRIPT.findall(text):
         script = root / "scripts" / name
-        # What lies in scripts/lib/ is sourced by the scripts, not run.
-        runs = os.access(script, os.X_OK) or name.startswith("lib/")
-        if not script.is_file() or not runs:
+        sourced = name.endswith(".sh")
+        if not script.is_file() or not (sourced or os.access(script, os.X_OK)):
             yield f"{document.name}: scripts/{name}: no such script"
             continue
         known = accepted_options(script.read_text(encoding="utf-8"))
@@ -47,11 +47,21 @@ def faults_in(document, root, programs, server_options):
             yield f"{document.name}: build/bin/{name}: the build makes no such program"
 
 
+def unlisted_scripts(root):
+    developers = (root / "docs" / "developers.md").read_text(encoding="utf-8")
+    listed = {name for name, _ in SCRIPT.findall(developers)}
+    for script in sorted((root / "scripts").rglob("*")):
+        name = script.relative_to(root / "scripts").as_posix()
+        if script.is_file() and name not in listed:
+            yield f"developers.md: scripts/{name}: not listed"
+
+
 def main(root):
     root = pathlib.Path(root)
     server_options = accepted_options((root / "server" / "main.cpp").read_text(encoding="utf-8"))
     programs = built_programs(root)
-    return report(f for d in documents(root) for f in faults_in(d, root, programs, server_options))
+    faults = [f for d in documents(root) for f in faults_in(d, root, programs, server_options)]
+    return report(faults + list(unlisted_scripts(root)))
 
 
 if __name__ == "__main__":
