@@ -1,5 +1,7 @@
 #include "loopback_server.h"
 
+#include "wait_until.h"
+
 #include <stdexcept>
 
 namespace test {
@@ -59,12 +61,9 @@ void LoopbackServer::Start() {
     FListener = std::thread([this] { FServer->listen_after_bind(); });
     // A stop before the listener runs is lost, and the destructor would then wait on its accept
     // for ever.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!FServer->is_running()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error("the test server did not start within 10 s");
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (!WaitUntil([this] { return FServer->is_running(); }, std::chrono::seconds(10),
+                   std::chrono::milliseconds(1)))
+        throw std::runtime_error("the test server did not start within 10 s");
 }
 
 std::u16string LoopbackServer::Url(std::string_view path) const {

@@ -2,6 +2,7 @@
 // handler records what it was given.
 #include "opener/open_with_shell.h"
 #include "process_list_win32.h"
+#include "wait_until.h"
 
 #include <windows.h>
 
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -32,15 +32,15 @@ public:
     // The addresses the recorder got, once `count` of them came or after `seconds`.
     std::vector<std::string> Opened(size_t count, int seconds = 30) const {
         std::vector<std::string> lines;
-        for (int i = 0; i < seconds * 10; ++i) {
-            lines.clear();
-            std::ifstream record(Record());
-            for (std::string line; std::getline(record, line);)
-                lines.push_back(line);
-            if (lines.size() >= count)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        WaitUntil(
+            [&] {
+                lines.clear();
+                std::ifstream record(Record());
+                for (std::string line; std::getline(record, line);)
+                    lines.push_back(line);
+                return lines.size() >= count;
+            },
+            std::chrono::seconds(seconds), std::chrono::milliseconds(100));
         return lines;
     }
 

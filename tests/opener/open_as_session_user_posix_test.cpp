@@ -2,6 +2,7 @@
 // it: as which user, with which groups and environment, with which argument. The test user
 // lives in copies of the password and group files that only this test's mount namespace sees.
 #include "opener/open_as_session_user_posix.h"
+#include "wait_until.h"
 
 #include <chrono>
 #include <csignal>
@@ -14,7 +15,6 @@
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -139,8 +139,7 @@ protected:
 
     // The recorder's report, once it is there.
     static std::vector<std::string> AwaitReport() {
-        for (auto waited = 0ms; waited < 10s && !fs::exists(Report()); waited += 20ms)
-            std::this_thread::sleep_for(20ms);
+        WaitUntil([] { return fs::exists(Report()); }, 10s, 20ms);
         return ReportLines(Report());
     }
 
