@@ -8,6 +8,15 @@ veilgate_version() {
     head -1 "$(dirname "${BASH_SOURCE[0]}")/../../VERSION"
 }
 
+# How many jobs a build runs (CMAKE_BUILD_PARALLEL_LEVEL) and how many tests ctest runs at once
+# (CTEST_PARALLEL_LEVEL); by default one per core.
+build_jobs() {
+    echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+}
+test_jobs() {
+    echo "${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+}
+
 # at_exit COMMAND [ARGUMENT...]: runs the command when the script ends, however it ends, the
 # latest registered first; one that fails does not keep the others from running, nor changes the
 # script's exit code, which exit_code holds for them meanwhile.
