@@ -3,7 +3,7 @@
 // complexity is printed after each family. The layout uses the layout tests' fake font, so
 // that only the layout's own work is measured.
 #include "fake_font.h"
-#include "norr/strings.h"
+#include "norr/markers.h"
 #include "notice/layout.h"
 
 #include <benchmark/benchmark.h>

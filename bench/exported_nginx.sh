@@ -6,12 +6,14 @@
 # exports its answers and starts nginx on them ($nginx_pid), on every core, or as PREFIX runs
 # it (taskset -c 0-3).
 
+source scripts/lib/common.sh
+
 bench_start() {
     tls=$PWD/build/test-tls/trusted
     server/make-certificates "$tls"
     work=$(mktemp -d)
     pids=()
-    trap bench_end EXIT
+    at_exit bench_end
 }
 
 bench_end() {

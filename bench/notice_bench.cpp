@@ -1,10 +1,10 @@
 // Layout plus paint of a notice of twenty lines with mixed tags, as a label paint does it.
-#include "notice/htlabel.h"
 #include "notice/layout.h"
-#include "notice/notice_image.h"
-#include "notice/notice_painter.h"
-#include "notice/palette_colours.h"
-#include "notice/qt_font_metrics.h"
+#include "notice_label/htlabel.h"
+#include "notice_label/notice_image.h"
+#include "notice_label/notice_painter.h"
+#include "notice_label/palette_colours.h"
+#include "notice_label/qt_font_metrics.h"
 
 #include <QApplication>
 #include <QImage>

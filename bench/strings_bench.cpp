@@ -1,6 +1,8 @@
 // Speed of the text utilities on inputs of the sizes the program meets, and the growth of
 // ExtractBetween with the answer's length.
-#include "norr/strings.h"
+#include "norr/markers.h"
+#include "norr/percent_encoding.h"
+#include "norr/utf8_detection.h"
 
 #include <benchmark/benchmark.h>
 #include <sstream>

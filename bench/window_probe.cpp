@@ -6,7 +6,7 @@
 #include "norr/http.h"
 #include "platform/style.h"
 #include "platform/uipost.h"
-#include "startup/quit_watch.h"
+#include "quit/quit_watch.h"
 #include "startup/workers_stop.h"
 
 #include <QApplication>

@@ -19,4 +19,14 @@ if(VEILGATE_SANITIZE)
     list(JOIN VEILGATE_SANITIZE "," sanitizers)
     add_compile_options(-fsanitize=${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${sanitizers})
+    # Warnings about code that is not ours, which the plain build keeps for ours: GCC 12 at -O1
+    # with the instrumentation warns falsely inside libstdc++'s <regex> (its std::function
+    # members "may be used uninitialized"), and under ThreadSanitizer of the fences in Boost.Asio's
+    # handler blocks, which it does not model whether it warns or not.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+        if("thread" IN_LIST VEILGATE_SANITIZE)
+            add_compile_options(-Wno-tsan)
+        endif()
+    endif()
 endif()

@@ -1,5 +1,5 @@
 # Runs the Windows test programs under Wine, through ctest like every other test. Each build
-# keeps its own Wine prefix; scripts/test-windows prepares it once.
+# keeps its own Wine prefix; scripts/testing/windows prepares it once.
 find_program(VEILGATE_WINE NAMES wine wine64)
 if(VEILGATE_WINE)
     set(VEILGATE_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)

@@ -3,7 +3,7 @@
 #include "fuzz_check.h"
 #include "norr/codepage.h"
 #include "norr/errors.h"
-#include "norr/strings.h"
+#include "norr/markers.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,8 @@
 #include "code_units.h"
 #include "fuzz_check.h"
 #include "norr/codepage.h"
-#include "norr/strings.h"
+#include "norr/percent_encoding.h"
+#include "norr/utf8_detection.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <sstream>

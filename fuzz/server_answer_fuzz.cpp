@@ -5,7 +5,7 @@
 #include "init_answer.h"
 #include "norr/codepage.h"
 #include "norr/errors.h"
-#include "norr/strings.h"
+#include "norr/markers.h"
 #include "request_log.h"
 #include "server_config.h"
 

@@ -36,8 +36,3 @@ void TOpenConnections::Remove(THandle connection) {
     std::lock_guard guard(FLock);
     Of(connection->line).erase(connection);
 }
-
-size_t TOpenConnections::Count() const {
-    std::lock_guard guard(FLock);
-    return FWaiting.size() + FBusy.size();
-}

@@ -27,7 +27,6 @@ public:
     void Waiting(THandle connection);
     // The connection has closed.
     void Remove(THandle connection);
-    size_t Count() const;
 
 private:
     enum class TLine { Waiting, Busy, Closing };
@@ -39,7 +38,7 @@ private:
     void MoveTo(TLine line, THandle connection);
 
     const size_t FCeiling;
-    mutable std::mutex FLock;
+    std::mutex FLock;
     std::list<TEntry> FWaiting; // the longest waiting first
     std::list<TEntry> FBusy;
     std::list<TEntry> FClosing; // asked to close, not yet closed

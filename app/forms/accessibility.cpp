@@ -1,8 +1,8 @@
 #include "forms/accessibility.h"
 
 #include "forms/frmveilgate.h"
-#include "notice/htlabel.h"
-#include "notice/htlabel_accessible.h"
+#include "notice_label/htlabel.h"
+#include "notice_label/htlabel_accessible.h"
 #include "widgets/runtoggle.h"
 #include "widgets/runtoggle_accessible.h"
 

@@ -1,12 +1,13 @@
 #include "forms/frmstart.h"
 
 #include "forms/frmveilgate.h"
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "platform/errorbox.h"
 #include "widgets/activityindicator.h"
 #include "widgets/runtoggle.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 
 TFrmStart* FrmStart = nullptr;
@@ -69,16 +70,18 @@ TFrmStart::~TFrmStart() {
 
 void TFrmStart::FormCreate() {
     setWindowTitle(FrmVeilgate->windowTitle());
-    FollowDesktopFont();
+    setFont(QApplication::font());
+    qApp->installEventFilter(this);
     Indicator->hide();
 }
 
 // The page sits in a panel with a font of its own, so it takes the desktop font explicitly and
-// again whenever the system's changes; the title and the notice keep their own fonts.
-void TFrmStart::FollowDesktopFont() {
-    setFont(QApplication::font());
-    connect(qApp, &QGuiApplication::fontChanged, this,
-            [this](const QFont& font) { setFont(font); });
+// again whenever the application's changes, which the application hears of alone; the title and
+// the notice keep their own fonts.
+bool TFrmStart::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::ApplicationFontChange)
+        setFont(QApplication::font());
+    return false;
 }
 
 void TFrmStart::BtnStartClick() {

@@ -27,10 +27,12 @@ public:
     // Puts the toggle in its off state: up, "실행하기", enabled, indicator hidden and still.
     void ShowSwitchedOff();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate();
     void BtnStartClick();
-    void FollowDesktopFont();
 };
 
 // The start page inside the main window; set by the main window's FormCreate.

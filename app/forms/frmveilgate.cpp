@@ -2,7 +2,7 @@
 
 #include "forms/accessibility.h"
 #include "forms/frmstart.h"
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "platform/errorbox.h"
 #include "platform/messagebox.h"
 #include "startup/get_http.h"

@@ -1,7 +1,7 @@
 // Windows: the physical adapters from WMI, on the calling thread's apartment.
+#include "com/com_apartment.h"
+#include "com/com_objects.h"
 #include "mtu/adapter_listing.h"
-#include "mtu/com_apartment.h"
-#include "mtu/com_objects.h"
 #include "mtu/decimal_text.h"
 #include "norr/errors.h"
 

@@ -1,29 +1,22 @@
 #include "mtu/mtu_pass.h"
 
+#include "norr/ascii.h"
+
 #include <algorithm>
 #include <array>
 #include <string_view>
 
 namespace {
 
-// Virtual, wireless and tethered adapters keep their MTU. Tried in this order.
+// Virtual, wireless and tethered adapters keep their MTU, whatever the case of the word's
+// ASCII letters in the name. Tried in this order.
 constexpr std::array<std::u16string_view, 7> ExclusionWords = {
     u"vmware", u"bluetooth", u"virtual", u"usb", u"wireless", u"sharing", u"mobile"};
 
-// Only A to Z are lowered, so the test is case-blind for ASCII letters alone.
-std::u16string LowerASCII(std::u16string_view text) {
-    std::u16string lowered(text);
-    for (char16_t& unit : lowered) {
-        if (unit >= u'A' && unit <= u'Z')
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-    }
-    return lowered;
-}
-
 bool Qualifies(std::u16string_view name) {
-    const std::u16string lowered = LowerASCII(name);
-    return std::none_of(ExclusionWords.begin(), ExclusionWords.end(),
-                        [&](auto word) { return lowered.find(word) != std::u16string::npos; });
+    return std::none_of(ExclusionWords.begin(), ExclusionWords.end(), [&](auto word) {
+        return norr::FindAsciiCaseBlind(name, word) != std::u16string_view::npos;
+    });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "notice/colour.h"
 
-#include "notice/ascii_text.h"
+#include "norr/ascii.h"
 #include "notice/number.h"
 
 #include <string>
@@ -103,7 +103,7 @@ std::optional<MarkupColour> ColourOfNumber(std::u16string_view value) {
 } // namespace
 
 std::optional<MarkupColour> ParseColour(std::u16string_view value, const SystemColours& system) {
-    if (std::optional<MarkupColour> named = ColourOfName(UpperAscii(value), system)) {
+    if (std::optional<MarkupColour> named = ColourOfName(norr::AsciiUpperCase(value), system)) {
         return named;
     }
     return ColourOfNumber(value);

@@ -1,6 +1,6 @@
 #include "notice/layout.h"
 
-#include "notice/ascii_text.h"
+#include "norr/ascii.h"
 #include "notice/number.h"
 #include "notice/prepare.h"
 #include "notice/tag.h"
@@ -16,10 +16,10 @@ namespace {
 enum class Alignment { Left, Center, Right };
 
 Alignment AlignmentOf(const Tag& tag) {
-    if (FindNoCase(tag.text, u"CENTER") != std::u16string_view::npos) {
+    if (norr::FindAsciiCaseBlind(tag.text, u"CENTER") != std::u16string_view::npos) {
         return Alignment::Center;
     }
-    if (FindNoCase(tag.text, u"RIGHT") != std::u16string_view::npos) {
+    if (norr::FindAsciiCaseBlind(tag.text, u"RIGHT") != std::u16string_view::npos) {
         return Alignment::Right;
     }
     return Alignment::Left;

@@ -1,6 +1,6 @@
 #include "notice/prepare.h"
 
-#include "notice/ascii_text.h"
+#include "norr/ascii.h"
 
 namespace notice {
 
@@ -36,8 +36,8 @@ std::u16string PutBreakAfterRules(std::u16string_view text) {
     std::u16string result;
     result.reserve(text.size());
     size_t copied = 0;
-    for (size_t at = FindNoCase(text, Rule); at != std::u16string_view::npos;
-         at = FindNoCase(text, Rule, copied)) {
+    for (size_t at = norr::FindAsciiCaseBlind(text, Rule); at != std::u16string_view::npos;
+         at = norr::FindAsciiCaseBlind(text, Rule, copied)) {
         const size_t end = at + Rule.size();
         result.append(text.substr(copied, end - copied));
         result.push_back(u'\n');
@@ -64,15 +64,16 @@ std::vector<std::u16string> CutIntoLines(std::u16string_view text) {
 std::vector<std::u16string> PrepareNotice(std::u16string_view notice) {
     std::u16string text(notice);
     for (const Replacement& reference : CharacterReferences) {
-        text = ReplaceAllNoCase(text, reference.from, reference.to);
+        text = norr::ReplaceAllAsciiCaseBlind(text, reference.from, reference.to);
     }
     text = RemoveCRLF(text);
-    text = ReplaceAllNoCase(text, u"<BR>", u"\n");
+    text = norr::ReplaceAllAsciiCaseBlind(text, u"<BR>", u"\n");
     return CutIntoLines(PutBreakAfterRules(text));
 }
 
 std::u16string DecodeAngleReferences(std::u16string_view text) {
-    return ReplaceAllNoCase(ReplaceAllNoCase(text, u"&lt;", u"<"), u"&gt;", u">");
+    return norr::ReplaceAllAsciiCaseBlind(norr::ReplaceAllAsciiCaseBlind(text, u"&lt;", u"<"),
+                                          u"&gt;", u">");
 }
 
 } // namespace notice

@@ -1,6 +1,6 @@
 #include "notice/tag.h"
 
-#include "notice/ascii_text.h"
+#include "norr/ascii.h"
 #include "notice/prepare.h"
 
 namespace notice {
@@ -8,7 +8,9 @@ namespace notice {
 namespace {
 
 TagKind KindOfOpeningName(std::u16string_view name) {
-    const auto letter = [&](size_t i) { return i < name.size() ? UpperAscii(name[i]) : u'\0'; };
+    const auto letter = [&](size_t i) {
+        return i < name.size() ? norr::AsciiUpperCase(name[i]) : u'\0';
+    };
     switch (letter(0)) {
     case u'A':
         return letter(1) == u'L' ? TagKind::Align : TagKind::Link;
@@ -87,7 +89,7 @@ std::vector<LineItem> SplitLine(std::u16string_view line) {
 
 std::optional<std::u16string> AttributeValue(std::u16string_view tagText,
                                              std::u16string_view name) {
-    const size_t found = FindNoCase(tagText, name);
+    const size_t found = norr::FindAsciiCaseBlind(tagText, name);
     if (found == std::u16string_view::npos) {
         return std::nullopt;
     }
@@ -98,7 +100,7 @@ std::optional<std::u16string> AttributeValue(std::u16string_view tagText,
     if (const size_t quote = rest.find(u'\''); quote != std::u16string_view::npos) {
         return std::u16string(Quoted(rest, quote, u'\''));
     }
-    const std::u16string_view value = TrimBlanks(rest.empty() ? rest : rest.substr(1));
+    const std::u16string_view value = norr::TrimBlanks(rest.empty() ? rest : rest.substr(1));
     return std::u16string(value.substr(0, value.find(u' ')));
 }
 

@@ -1,6 +1,6 @@
 #include "notice/text_style.h"
 
-#include "notice/ascii_text.h"
+#include "norr/ascii.h"
 #include "notice/number.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ int ClampPoints(int64_t points) {
 std::optional<MarkupColour> ColourAttribute(const Tag& tag, std::u16string_view name,
                                             const SystemColours& system) {
     const std::optional<std::u16string> value = AttributeValue(tag.text, name);
-    return value ? ParseColour(UpperAscii(*value), system) : std::nullopt;
+    return value ? ParseColour(norr::AsciiUpperCase(*value), system) : std::nullopt;
 }
 
 } // namespace
@@ -100,7 +100,7 @@ void TextStyle::ApplyFont(const Tag& tag) {
             colour->kind == MarkupColour::Kind::Rgb ? std::optional(colour->rgb) : std::nullopt;
     }
     if (std::optional<std::u16string> size = AttributeValue(tag.text, u"SIZE")) {
-        const int64_t n = ParseWholeNumber(UpperAscii(*size)).value_or(2);
+        const int64_t n = ParseWholeNumber(norr::AsciiUpperCase(*size)).value_or(2);
         FPen.font.points = ClampPoints(n * FPen.font.points / 2);
     }
 }

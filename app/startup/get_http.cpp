@@ -2,7 +2,7 @@
 
 #include "norr/errors.h"
 #include "norr/http.h"
-#include "startup/quit_watch.h"
+#include "quit/quit_watch.h"
 #include "startup/server_info.h"
 #include "version.h"
 

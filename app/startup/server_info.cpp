@@ -1,8 +1,8 @@
 #include "startup/server_info.h"
 
-#include "norr/ascii.h"
+#include "norr/markers.h"
 #include "norr/str_to_int.h"
-#include "norr/strings.h"
+#include "opener/shell_addresses.h"
 
 #include <algorithm>
 #include <iterator>
@@ -12,17 +12,14 @@ namespace {
 constexpr std::u16string_view Keys[] = {u"content", u"update", u"option", u"mtu"};
 
 std::u16string LeftMarker(std::u16string_view key) {
-    return u"\"" + std::u16string(key) + u"\":\"";
+    // Appended, not prefixed: MinGW's GCC 12 warns falsely (-Wrestrict) on a literal + string.
+    std::u16string marker = u"\"";
+    marker += key;
+    return marker + u"\":\"";
 }
 
 std::u16string Value(const std::u16string& answer, std::u16string_view key) {
     return norr::ExtractBetween(answer, LeftMarker(key), u"\"");
-}
-
-// Only web addresses go to the shell: any other scheme could start a local program.
-bool IsWebAddress(std::u16string_view address) {
-    return norr::StartsWithAsciiCaseBlind(address, u"http://") ||
-           norr::StartsWithAsciiCaseBlind(address, u"https://");
 }
 
 } // namespace

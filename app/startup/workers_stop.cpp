@@ -1,7 +1,7 @@
 #include "startup/workers_stop.h"
 
+#include "quit/end_at_once.h"
 #include "startup/background_request.h"
-#include "startup/system_seams.h"
 
 TWorkersStop::~TWorkersStop() {
     if (!StopBackgroundWork(WorkersStopWait))

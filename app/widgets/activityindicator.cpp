@@ -18,21 +18,21 @@ double Eased(double phase) {
 
 } // namespace
 
-TActivityIndicator::TActivityIndicator(QWidget* parent) : QWidget(parent) {
+TActivityIndicator::TActivityIndicator(QWidget* parent, std::unique_ptr<TFrameClock> clock)
+    : QWidget(parent), FClock(std::move(clock)) {
     setFixedSize(FrameSize, FrameSize);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    FTimer.setInterval(FrameInterval);
-    connect(&FTimer, &QTimer::timeout, this, [this] {
-        FFrame = (FFrame + 1) % FrameCount;
-        update();
-    });
 }
 
 void TActivityIndicator::SetAnimate(bool animate) {
-    if (animate)
-        FTimer.start();
-    else
-        FTimer.stop();
+    if (!animate) {
+        FClock->Stop();
+        return;
+    }
+    FClock->Start(std::chrono::milliseconds(FrameInterval), [this] {
+        FFrame = (FFrame + 1) % FrameCount;
+        update();
+    });
 }
 
 void TActivityIndicator::PaintFrame(QPainter& painter, int frame, const QColor& dots) {

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QTimer>
+#include "widgets/frame_clock.h"
+
 #include <QWidget>
+#include <memory>
 
 // The busy indicator: momentum dots circling, 75 frames of 32 x 32 pixels, one frame every 50 ms,
 // in the colour of a button's text (black in the usual scheme), since it lies over the run
@@ -13,9 +15,11 @@ public:
     static constexpr int FrameInterval = 50; // ms
     static constexpr int FrameSize = 32;
 
-    explicit TActivityIndicator(QWidget* parent = nullptr);
+    // Moved on by `clock`, the program's timer unless a test gives another.
+    explicit TActivityIndicator(QWidget* parent = nullptr, std::unique_ptr<TFrameClock> clock =
+                                                               std::make_unique<TTimerClock>());
 
-    bool Animate() const { return FTimer.isActive(); }
+    bool Animate() const { return FClock->Running(); }
     void SetAnimate(bool animate);
     int FrameIndex() const { return FFrame; }
 
@@ -26,6 +30,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer FTimer;
+    std::unique_ptr<TFrameClock> FClock;
     int FFrame = 0;
 };

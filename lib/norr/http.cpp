@@ -3,7 +3,7 @@
 #include "norr/codepage.h"
 #include "norr/http_decode.h"
 #include "norr/http_transport.h"
-#include "norr/strings.h"
+#include "norr/percent_encoding.h"
 
 namespace norr {
 namespace {
@@ -113,16 +113,8 @@ void THTTP::SetAccept(std::u16string_view value) {
     SetCustomHeaders(u"Accept", value);
 }
 
-std::u16string THTTP::AcceptEncoding() const {
-    return CustomHeaders(u"Accept-Encoding");
-}
-
 void THTTP::SetAcceptEncoding(std::u16string_view value) {
     SetCustomHeaders(u"Accept-Encoding", value);
-}
-
-std::u16string THTTP::AcceptLanguage() const {
-    return CustomHeaders(u"Accept-Language");
 }
 
 void THTTP::SetAcceptLanguage(std::u16string_view value) {
@@ -149,16 +141,8 @@ void THTTP::SetHandleRedirects(bool value) {
     FClient->Settings().handleRedirects = value;
 }
 
-bool THTTP::RedirectsStayOnHttps() const {
-    return FClient->Settings().redirectsStayOnHttps;
-}
-
 void THTTP::SetRedirectsStayOnHttps(bool value) {
     FClient->Settings().redirectsStayOnHttps = value;
-}
-
-std::u16string THTTP::UserAgent() const {
-    return CustomHeaders(u"User-Agent");
 }
 
 void THTTP::SetUserAgent(std::u16string_view value) {

@@ -49,11 +49,10 @@ public:
     // When on, the charset settled for a response becomes ContentCharSet.
     bool AllowCharSet() const { return FAllowCharSet; }
     void SetAllowCharSet(bool value) { FAllowCharSet = value; }
+    // The request headers of these names (CustomHeaders reads them all).
     std::u16string Accept() const;
     void SetAccept(std::u16string_view value);
-    std::u16string AcceptEncoding() const;
     void SetAcceptEncoding(std::u16string_view value);
-    std::u16string AcceptLanguage() const;
     void SetAcceptLanguage(std::u16string_view value);
     // Milliseconds allowed for establishing a connection; resolving the name is not counted.
     // Once connected, each wait for data may last 60 s.
@@ -73,9 +72,7 @@ public:
     bool HandleRedirects() const;
     void SetHandleRedirects(bool value);
     // When on, a redirect to anything but an https address fails the request.
-    bool RedirectsStayOnHttps() const;
     void SetRedirectsStayOnHttps(bool value);
-    std::u16string UserAgent() const;
     void SetUserAgent(std::u16string_view value);
 
 private:

@@ -3,7 +3,7 @@
 #include "norr/ascii.h"
 #include "norr/codepage.h"
 #include "norr/errors.h"
-#include "norr/strings.h"
+#include "norr/utf8_detection.h"
 
 namespace norr {
 namespace {

@@ -1,4 +1,5 @@
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
+#include "program_version.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -23,7 +24,7 @@ TEST_F(WindowTest, WindowIsAWindowNamedByItsCaptionAndTheLogoHasAName) {
     CreateWindow();
     QAccessibleInterface* window = Accessible(Window.get());
     EXPECT_EQ(window->role(), QAccessible::Window);
-    EXPECT_EQ(Name(window), QStringLiteral("베일게이트 v 0.92"));
+    EXPECT_EQ(Name(window), QString::fromStdU16String(test::ProgramCaption()));
     QAccessibleInterface* logo = Accessible(Window->ImageLogo);
     EXPECT_EQ(logo->role(), QAccessible::Graphic);
     EXPECT_EQ(Name(logo), QStringLiteral("베일게이트 로고"));

@@ -1,7 +1,7 @@
 #include "engine/childprocess.h"
+#include "engine_fixture.h"
 #include "norr/codepage.h"
 #include "path_text_win32.h"
-#include "temp_folder.h"
 
 #include <windows.h>
 
@@ -19,70 +19,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the fake engine reported about itself.
-struct TEngineReport {
-    DWORD Pid = 0;
-    std::string ShowWindow;
-    std::string ConsoleWindow;
-    DWORD Descendant = 0;
-    std::vector<std::string> Arguments;
-};
-
-// Waits for a condition by polling; false when it did not come true in time.
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// A copy of the fake engine as goodbyedpi.exe in a folder of its own.
-class EngineFolder {
+// A copy of the fake engine at the engine's place in a folder of its own.
+class EngineFolder : public TEngineFolder {
 public:
-    explicit EngineFolder(std::wstring name = L"Veil Gate") : FName(std::move(name)) {
-        fs::create_directory(Engine().parent_path());
-        fs::copy_file(fs::path(norr::DecodeUTF8(FAKE_ENGINE)), Engine());
+    explicit EngineFolder(std::u8string_view name = u8"엔진 폴더") : TEngineFolder(name) {
+        PlaceFakeEngine();
     }
-    fs::path Engine() const { return FFolder.Path() / FName / "goodbyedpi.exe"; }
-    std::u16string Program() const { return Text(Engine()); }
-    // The command line as the launcher builds it: the quoted path, a blank, the options.
-    std::u16string CommandLine(const std::u16string& option) const {
-        return u"\"" + Text(Engine()) + u"\" " + option;
-    }
-
-    // Waits until a whole report can be read: under Wine a report has been seen before its
-    // contents.
-    TEngineReport WaitForReport() const {
-        std::optional<TEngineReport> report;
-        if (!WaitUntil([&] { return (report = ReadReport()).has_value(); }))
-            throw std::runtime_error("the engine never reported");
-        return *report;
-    }
-
-private:
-    std::optional<TEngineReport> ReadReport() const {
-        fs::path file = Engine();
-        file += ".report";
-        std::ifstream in(file, std::ios::binary);
-        TEngineReport report;
-        std::string pid;
-        std::string descendant;
-        if (!std::getline(in, pid) || !std::getline(in, report.ShowWindow) ||
-            !std::getline(in, report.ConsoleWindow) || !std::getline(in, descendant) ||
-            pid.empty() || descendant.empty())
-            return std::nullopt;
-        report.Pid = std::stoul(pid);
-        report.Descendant = std::stoul(descendant);
-        for (std::string argument; std::getline(in, argument, '\0');)
-            report.Arguments.push_back(argument);
-        return report;
-    }
-
-    TempFolder FFolder;
-    std::wstring FName;
 };
 
 // The process's exit code once it has ended; nothing while it runs.
@@ -103,7 +45,8 @@ std::optional<DWORD> ExitCodeOnceEnded(DWORD pid, DWORD waitMs) {
 // window shows up as a terminal window, and closing that ends the engine.
 TEST(ChildProcessTest, StartsTheNamedEngineWithoutAConsoleWindowAndTerminatesItWithCodeZero) {
     EngineFolder folder;
-    TChildProcess child(folder.Program(), folder.CommandLine(u"--wrong-chksum \"a b\" 한글 -f 2"));
+    TChildProcess child(folder.EngineText(),
+                        folder.CommandLine(u"--wrong-chksum \"a b\" 한글 -f 2"));
     const TEngineReport report = folder.WaitForReport();
     EXPECT_THAT(report.Arguments, testing::ElementsAre("--wrong-chksum", "a b", "한글", "-f", "2"));
     EXPECT_EQ(report.ConsoleWindow, "none");
@@ -129,7 +72,7 @@ TEST(ChildProcessTest, StartsWhileForeseeablePipeNamesAreTaken) {
     }
     EngineFolder folder;
     {
-        TChildProcess child(folder.Program(), folder.CommandLine(u"--exit-at-once"));
+        TChildProcess child(folder.EngineText(), folder.CommandLine(u"--exit-at-once"));
         EXPECT_NE(ExitCodeOnceEnded(folder.WaitForReport().Pid, 30000), std::nullopt);
     }
 }
@@ -138,12 +81,12 @@ TEST(ChildProcessTest, WaitEndsWithTheEngineOrWithTheInterrupt) {
     EngineFolder folder;
     TInterrupt interrupt;
     {
-        TChildProcess child(folder.Program(), folder.CommandLine(u"--exit-at-once"));
+        TChildProcess child(folder.EngineText(), folder.CommandLine(u"--exit-at-once"));
         child.WaitForEnd(interrupt);
         EXPECT_NE(ExitCodeOnceEnded(folder.WaitForReport().Pid, 0), std::nullopt);
     }
     fs::remove(fs::path(folder.Engine()) += ".report");
-    TChildProcess child(folder.Program(), folder.CommandLine(u""));
+    TChildProcess child(folder.EngineText(), folder.CommandLine(u""));
     const TEngineReport report = folder.WaitForReport();
     interrupt.Raise();
     child.WaitForEnd(interrupt);
@@ -153,7 +96,7 @@ TEST(ChildProcessTest, WaitEndsWithTheEngineOrWithTheInterrupt) {
 TEST(ChildProcessTest, OutputIsDrainedSoAFloodingEngineIsNotBlocked) {
     EngineFolder folder;
     TInterrupt interrupt;
-    TChildProcess child(folder.Program(), folder.CommandLine(u"--flood --exit-at-once"));
+    TChildProcess child(folder.EngineText(), folder.CommandLine(u"--flood --exit-at-once"));
     std::thread reader([&child] { child.DrainOutput(); });
     child.WaitForEnd(interrupt);
     child.Terminate();
@@ -164,7 +107,7 @@ TEST(ChildProcessTest, OutputIsDrainedSoAFloodingEngineIsNotBlocked) {
 
 TEST(ChildProcessTest, TheNamedProgramRunsWhateverTheCommandLinesFirstTokenSays) {
     EngineFolder folder;
-    TChildProcess child(folder.Program(), u"\"C:\\windows\\system32\\cmd.exe\" -5 /c");
+    TChildProcess child(folder.EngineText(), u"\"C:\\windows\\system32\\cmd.exe\" -5 /c");
     EXPECT_THAT(folder.WaitForReport().Arguments, testing::ElementsAre("-5", "/c"));
 }
 
@@ -197,10 +140,10 @@ void EndProcess(DWORD pid) {
 TEST(ChildProcessTest, StopDrainingEndsTheReaderWhileAnotherProcessHoldsTheOutput) {
     for (const bool stopFirst : {true, false}) {
         SCOPED_TRACE(stopFirst ? "stop before the reader begins" : "stop during a read");
-        EngineFolder folder(stopFirst ? L"first" : L"during");
+        EngineFolder folder;
         DWORD descendant = 0;
         {
-            TChildProcess child(folder.Program(), folder.CommandLine(u"--descendant"));
+            TChildProcess child(folder.EngineText(), folder.CommandLine(u"--descendant"));
             const TEngineReport report = folder.WaitForReport();
             descendant = report.Descendant;
             ASSERT_NE(descendant, 0u);
@@ -235,7 +178,9 @@ TEST(ChildProcessTest, StopDrainingEndsTheReaderWhileAnotherProcessHoldsTheOutpu
 // A program killed outright takes its engine with it: the job ends the engine once the last
 // handle to it closes with the program.
 TEST(ChildProcessTest, KilledOwnerTakesTheEngineWithIt) {
-    EngineFolder folder(L"owner");
+    // The host reads its arguments as UTF-8 through main's, which Windows hands over in the
+    // ANSI code page: a folder named in ASCII.
+    EngineFolder folder(u8"owner");
     // The host takes the engine and its command line as its arguments, quotes escaped.
     std::wstring hostLine = L"\"" + fs::path(norr::DecodeUTF8(ENGINE_HOST)).wstring() + L"\" \"" +
                             folder.Engine().wstring() + L"\" \"\\\"" + folder.Engine().wstring() +

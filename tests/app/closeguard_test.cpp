@@ -1,6 +1,7 @@
 #include "norr/errors.h"
 #include "platform/errorbox.h"
-#include "platform/quitsignals.h"
+#include "program_version.h"
+#include "quit/quit_signals.h"
 #include "window_fixture.h"
 
 #include <QTest>
@@ -88,7 +89,7 @@ TEST_F(WindowTest, ErrorInFormCreateIsShownAndLeavesTheMenuButtonDisabled) {
     EXPECT_EQ(Boxes[0].Caption, QStringLiteral("베일게이트"));
     EXPECT_EQ(Boxes[0].Text, QStringLiteral("프로그램 폴더를 알 수 없습니다."));
     EXPECT_EQ(Boxes[0].Icon, TBoxIcon::Critical);
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("베일게이트 v 0.92"));
+    EXPECT_EQ(Window->windowTitle(), QString::fromStdU16String(test::ProgramCaption()));
     auto* home = Window->findChild<QToolButton*>(QStringLiteral("BtnStart"));
     ASSERT_NE(home, nullptr);
     EXPECT_FALSE(home->isEnabled());

@@ -23,7 +23,8 @@ import threading
 import time
 from urllib.parse import urlsplit
 
-from namespace_test import CAPTION, check, in_namespaces, wait_for
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from real_program import CAPTION, VirtualDisplay, check, in_namespaces, wait_for  # noqa: E402
 
 
 
@@ -45,13 +46,8 @@ class CountingServer:
 class Session:
     def __init__(self, work):
         self.work = work
-        display_pipe = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(display_pipe[1]), "-screen", "0", "800x600x24",
-             "-nolisten", "tcp"], pass_fds=[display_pipe[1]], stderr=subprocess.DEVNULL)
-        os.close(display_pipe[1])
-        with os.fdopen(display_pipe[0]) as reader:
-            self.display = ":" + reader.readline().strip()
+        self.screen = VirtualDisplay()
+        self.display = self.screen.name
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=runtime,
@@ -63,8 +59,7 @@ class Session:
                               text=True, timeout=30).stdout.strip()
 
     def close(self):
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        self.screen.close()
 
 
 def find_application(name_of_frame):

@@ -16,7 +16,8 @@ import subprocess
 import sys
 import tempfile
 
-from namespace_test import CAPTION, check, in_namespaces, wait_for
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from real_program import CAPTION, VirtualDisplay, check, in_namespaces, wait_for  # noqa: E402
 
 LINK = "vgtest0"
 
@@ -53,7 +54,7 @@ def main():
     veilgate = sys.argv[2]
     subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
     work = tempfile.mkdtemp(prefix="veilgate-display-loss-")
-    xvfb = None
+    screen = None
     program = None
     try:
         show_link_as_physical(work)
@@ -66,14 +67,8 @@ def main():
         runtime = os.path.join(work, "runtime")
         os.mkdir(runtime, 0o700)
 
-        display_pipe = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(display_pipe[1]), "-screen", "0", "800x600x24",
-             "-nolisten", "tcp"], pass_fds=[display_pipe[1]], stderr=subprocess.DEVNULL)
-        os.close(display_pipe[1])
-        with os.fdopen(display_pipe[0]) as reader:
-            display = ":" + reader.readline().strip()
-        env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
+        screen = VirtualDisplay()
+        env = dict(os.environ, DISPLAY=screen.name, XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb")
         env.pop("WAYLAND_DISPLAY", None)
 
         def xdotool(*arguments):
@@ -88,8 +83,8 @@ def main():
         xdotool("key", "space")
         wait_for("the MTU lowered to 200", lambda: link_mtu() == 200, 10)
 
-        xvfb.send_signal(signal.SIGKILL)
-        xvfb.wait()
+        screen.process.send_signal(signal.SIGKILL)
+        screen.process.wait()
         program.wait(timeout=30)
         print("the program ended with %d: %s" % (program.returncode, program.stderr.read().strip()))
         check(link_mtu() == 1500, "the display gone, the MTU stayed at %d" % link_mtu())
@@ -99,9 +94,8 @@ def main():
         if program is not None and program.poll() is None:
             program.kill()
             program.wait()
-        if xvfb is not None and xvfb.poll() is None:
-            xvfb.kill()
-            xvfb.wait()
+        if screen is not None:
+            screen.close()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -9,16 +9,6 @@
 
 namespace fs = std::filesystem;
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 namespace {
 
 std::u16string PathText(const fs::path& path) {
@@ -28,7 +18,8 @@ std::u16string PathText(const fs::path& path) {
 
 } // namespace
 
-TEngineFolder::TEngineFolder() : FFolder(FTemporary.Path() / fs::path(u8"엔진 폴더")) {
+TEngineFolder::TEngineFolder(std::u8string_view name)
+    : FFolder(FTemporary.Path() / fs::path(name)) {
     fs::create_directories(Engine().parent_path());
 }
 
@@ -70,7 +61,8 @@ std::optional<TEngineReport> TEngineFolder::Report() const {
     if (!in)
         return std::nullopt;
     TEngineReport report;
-    ReadReportHead(in, report);
+    if (!ReadReportHead(in, report))
+        return std::nullopt;
     in.ignore(1);
     std::string argument;
     while (std::getline(in, argument, '\0'))
@@ -92,7 +84,10 @@ fs::path TEngineFolder::ReportFile() const {
 }
 
 std::u16string TEngineFolder::CommandLine(const std::u16string& option) const {
-    return u"\"" + EngineText() + u"\" " + option;
+    // Appended, not prefixed: MinGW's GCC 12 warns falsely (-Wrestrict) on a literal + string.
+    std::u16string line = u"\"";
+    line += EngineText();
+    return line + u"\" " + option;
 }
 
 TDosCommand::Poster TUIQueue::Poster() {

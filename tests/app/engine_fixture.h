@@ -2,6 +2,7 @@
 
 #include "engine/doscommand.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -15,10 +16,6 @@
 #include <sys/types.h>
 #include <vector>
 
-// Waits for a condition by polling; false when it did not come true within the time.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::seconds timeout = std::chrono::seconds(30));
-
 // Whether the process is gone (on POSIX: or only a zombie not yet reaped by its new parent).
 bool ProcessGone(pid_t pid);
 
@@ -28,21 +25,24 @@ std::u16string NotAProgramText();
 // What the fake engine reported about itself.
 struct TEngineReport {
     pid_t Pid = 0;
-    bool SessionLeader = false;
-    bool FirstInNamespace = false;      // the first process of a PID namespace of its own
+    bool SessionLeader = false;         // POSIX
+    bool FirstInNamespace = false;      // POSIX: the first process of a PID namespace of its own
+    std::string ShowWindow;             // Windows: the window state asked for, or "none"
+    std::string ConsoleWindow;          // Windows: "present" or "none"
     pid_t Descendant = 0;               // the process it started, if told to
     std::vector<std::string> Arguments; // after the program name, as UTF-8
 };
 
-// Reads the report's platform-specific first line: process id and what the engine saw of how it
-// was started.
-void ReadReportHead(std::istream& in, TEngineReport& report);
+// Reads the report's platform-specific head: process id, what the engine saw of how it was
+// started and the process it started. False when the head is not whole: under Wine a report has
+// been seen before its contents.
+bool ReadReportHead(std::istream& in, TEngineReport& report);
 
-// A folder of its own (with a blank and Korean letters in its name) holding the program folder
-// layout: <Folder>/vendor/x86_64/goodbyedpi.exe.
+// A folder of its own (by default with a blank and Korean letters in its name) holding the
+// program folder layout: <Folder>/vendor/x86_64/goodbyedpi.exe.
 class TEngineFolder {
 public:
-    TEngineFolder();
+    explicit TEngineFolder(std::u8string_view name = u8"엔진 폴더");
 
     std::filesystem::path Folder() const { return FFolder; }
     std::filesystem::path Engine() const;

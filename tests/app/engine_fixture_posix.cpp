@@ -23,12 +23,14 @@ std::u16string NotAProgramText() {
     return u"Permission denied";
 }
 
-void ReadReportHead(std::istream& in, TEngineReport& report) {
+bool ReadReportHead(std::istream& in, TEngineReport& report) {
     int leader = 0;
     int first = 0;
-    in >> report.Pid >> leader >> first >> report.Descendant;
+    if (!(in >> report.Pid >> leader >> first >> report.Descendant))
+        return false;
     report.SessionLeader = leader == 1;
     report.FirstInNamespace = first == 1;
+    return true;
 }
 
 namespace {

@@ -25,8 +25,7 @@ std::u16string NotAProgramText() {
     return text;
 }
 
-void ReadReportHead(std::istream& in, TEngineReport& report) {
-    std::string showWindow;    // the window state the starter asked for, or "none"
-    std::string consoleWindow; // "present" or "none"
-    in >> report.Pid >> showWindow >> consoleWindow >> report.Descendant;
+bool ReadReportHead(std::istream& in, TEngineReport& report) {
+    return static_cast<bool>(in >> report.Pid >> report.ShowWindow >> report.ConsoleWindow >>
+                             report.Descendant);
 }

@@ -1,5 +1,6 @@
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "platform/style.h"
+#include "program_version.h"
 #include "version.h"
 #include "widgets/activityindicator.h"
 #include "window_fixture.h"
@@ -20,7 +21,7 @@ template <typename T = QWidget> T* Child(QWidget* parent, const char* name) {
 
 TEST_F(WindowTest, CaptionAndApplicationTitle) {
     CreateWindow();
-    EXPECT_EQ(Window->windowTitle(), QStringLiteral("베일게이트 v 0.92"));
+    EXPECT_EQ(Window->windowTitle(), QString::fromStdU16String(test::ProgramCaption()));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("베일게이트"));
     EXPECT_EQ(FrmStart->windowTitle(), Window->windowTitle());
     EXPECT_EQ(FrmVeilgate, Window.get());
@@ -183,12 +184,59 @@ TEST(Style, AppliedByNameOrReportedMissing) {
     SetMessageBoxShower(previous);
 }
 
+// Ticks when the test says, and only while it runs, as a timer does.
+class TManualClock : public TFrameClock {
+public:
+    void Start(std::chrono::milliseconds interval, std::function<void()> tick) override {
+        FInterval = interval;
+        FTick = std::move(tick);
+        FRunning = true;
+    }
+    void Stop() override { FRunning = false; }
+    bool Running() const override { return FRunning; }
+
+    void Tick(int times) {
+        for (int i = 0; i < times && FRunning; ++i)
+            FTick();
+    }
+    std::chrono::milliseconds Interval() const { return FInterval; }
+
+private:
+    bool FRunning = false;
+    std::chrono::milliseconds FInterval{0};
+    std::function<void()> FTick;
+};
+
 TEST(ActivityIndicator, AnimatesThroughItsFramesOnlyWhileAsked) {
-    TActivityIndicator indicator;
+    auto owned = std::make_unique<TManualClock>();
+    TManualClock& clock = *owned;
+    TActivityIndicator indicator(nullptr, std::move(owned));
     EXPECT_EQ(indicator.size(), QSize(32, 32));
     EXPECT_FALSE(indicator.Animate());
+    EXPECT_FALSE(clock.Running());
+
+    indicator.SetAnimate(true);
+    EXPECT_TRUE(indicator.Animate());
+    EXPECT_EQ(clock.Interval(), std::chrono::milliseconds(50));
+    clock.Tick(2);
+    EXPECT_EQ(indicator.FrameIndex(), 2);
+    clock.Tick(TActivityIndicator::FrameCount - 1); // the last frame, then the first again
+    EXPECT_EQ(indicator.FrameIndex(), 1);
+
+    indicator.SetAnimate(false);
+    EXPECT_FALSE(indicator.Animate());
+    clock.Tick(10);
+    indicator.repaint();
+    EXPECT_EQ(indicator.FrameIndex(), 1);
+}
+
+// The program's clock is Qt's timer: it moves the frames on by itself while it runs.
+TEST(ActivityIndicator, TheProgramsTimerMovesItOn) {
+    TActivityIndicator indicator;
     indicator.SetAnimate(true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return indicator.FrameIndex() >= 2; }, 20000));
+    indicator.SetAnimate(false);
+    EXPECT_FALSE(indicator.Animate());
 }
 
 TEST(ActivityIndicator, FramesDrawDotsThatMove) {

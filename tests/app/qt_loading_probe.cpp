@@ -2,7 +2,7 @@
 // Starts as the program does, its loading variables dropped (unless --keep), makes the
 // application object on the offscreen platform, then prints each NAME that Qt still finds set,
 // one a line.
-#include "platform/loading.h"
+#include "platform/library_loading.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -17,7 +17,8 @@ import subprocess
 import sys
 import tempfile
 
-from namespace_test import in_namespaces
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from real_program import in_namespaces  # noqa: E402
 
 OTHER_USER = 4242  # an unprivileged uid; no account is needed to own files or run as it
 

@@ -1,6 +1,6 @@
 #include "forms/frmstart.h"
 #include "ink_bands.h"
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "platform/style.h"
 #include "widgets/activityindicator.h"
 #include "window_fixture.h"
@@ -183,8 +183,9 @@ TEST_F(WindowTest, TheNoticeIsLaidOutAgainOnAScreenOfAnotherScale) {
         return;
     const NoticeInk ink = MeasureNoticeInk(Window->grab().toImage());
     EXPECT_EQ(ink.scale, 2.0);
-    if (!QFontDatabase::families().isEmpty())
+    if (!QFontDatabase::families().isEmpty()) {
         EXPECT_EQ(ink.bands.size(), 4u);
+    }
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "widgets/activityindicator.h"
 #include "window_fixture.h"
 

@@ -1,5 +1,7 @@
 #include "http_test_server.h"
 
+#include "proxy_environment.h"
+
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>

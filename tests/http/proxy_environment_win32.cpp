@@ -1,4 +1,4 @@
-#include "loopback_server.h"
+#include "proxy_environment.h"
 
 namespace test {
 

@@ -2,6 +2,7 @@
 
 #include "loopback_server.h"
 #include "norr/http.h"
+#include "proxy_environment.h"
 
 #include <gtest/gtest.h>
 

@@ -47,9 +47,9 @@ TEST_F(THTTPTest, StartsWithBrowserLikeHeadersAndNoExchange) {
 
 TEST_F(THTTPTest, CustomHeadersMatchNamesCaseBlindAndGoWithEveryRequest) {
     http.SetCustomHeaders(u"accept", u"application/json");
-    http.SetCustomHeaders(u"User-Version", u"0.92");
+    http.SetCustomHeaders(u"User-Version", u"1.2.3");
     EXPECT_EQ(http.Accept(), u"application/json");
-    EXPECT_EQ(http.CustomHeaders(u"USER-VERSION"), u"0.92");
+    EXPECT_EQ(http.CustomHeaders(u"USER-VERSION"), u"1.2.3");
     EXPECT_EQ(http.CustomHeaders(u"X-Absent"), u"");
 
     http.Get(Server().Url("/echo"));
@@ -59,7 +59,7 @@ TEST_F(THTTPTest, CustomHeadersMatchNamesCaseBlindAndGoWithEveryRequest) {
     for (const test::ReceivedRequest& request : received) {
         EXPECT_EQ(request.headers.count("Accept"), 1u);
         EXPECT_EQ(request.Header("Accept"), "application/json");
-        EXPECT_EQ(request.Header("User-Version"), "0.92");
+        EXPECT_EQ(request.Header("User-Version"), "1.2.3");
     }
 }
 

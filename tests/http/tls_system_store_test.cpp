@@ -1,4 +1,5 @@
 #include "norr/http.h"
+#include "proxy_environment.h"
 #include "tls_server.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "pixels.h"
 
 #include <QTest>

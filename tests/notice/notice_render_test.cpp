@@ -1,5 +1,5 @@
-#include "notice/notice_image.h"
-#include "notice/qt_font_metrics.h"
+#include "notice_label/notice_image.h"
+#include "notice_label/qt_font_metrics.h"
 #include "pixels.h"
 
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "notice/notice_image.h"
+#include "notice_label/notice_image.h"
 #include "pixels.h"
 
 #include <QFile>

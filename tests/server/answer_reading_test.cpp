@@ -2,7 +2,8 @@
 // response decoding, then the marker search and the unescaping of the start-up exchange.
 #include "init_answer.h"
 #include "norr/http_decode.h"
-#include "norr/strings.h"
+#include "norr/markers.h"
+#include "program_version.h"
 #include "served_answers.h"
 #include "startup/server_info.h"
 #include "temp_folder.h"
@@ -32,7 +33,7 @@ ReadBack ReadAsTheProgram(const std::string& answer) {
     seams.openAddress = [](const std::u16string&) {};
     seams.exitProcess = [](int) {};
     TServerInfoTarget target;
-    target.caption = [] { return std::u16string(u"베일게이트 v 0.92"); };
+    target.caption = [] { return test::ProgramCaption(); };
     target.setNotice = [&](const std::u16string& notice) { read.notice = notice; };
     target.setOption = [&](const std::u16string& option) { read.option = option; };
     target.setMTU = [&](int32_t mtu) { read.mtu = mtu; };

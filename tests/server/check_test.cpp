@@ -1,5 +1,4 @@
 // veilgate-server --check: what a configuration, with the settings a start takes, would serve.
-#include "config_folder.h"
 #include "server_process.h"
 
 #include <QFile>
@@ -108,9 +107,9 @@ TEST_F(CheckTest, HasTheNoticeRenderedByThePreviewTool) {
 }
 
 TEST_F(CheckTest, RefusesACertificateWithoutItsKey) {
-    WriteFile("server.conf", QByteArray::fromStdString("cert = " + TlsDir + "/server.crt\nkey = " +
-                                                       TlsDir + "/ca.key\n"));
-    const auto check = RunServerProgram({"--check", folder.filePath("server.conf")});
+    const QString config =
+        Config("cert = " + TlsDir + "/server.crt\nkey = " + TlsDir + "/ca.key\n", false);
+    const auto check = RunServerProgram({"--check", config});
     EXPECT_EQ(check.exitCode, 2);
     EXPECT_EQ(check.err, "veilgate-server: cannot use the certificate " + TlsDir +
                              "/server.crt with the key " + TlsDir + "/ca.key\n");

@@ -2,12 +2,15 @@
 // byte at a time: a normal client is still answered within the program's own time limit.
 #include "raw_tls_client.h"
 #include "server_process.h"
+#include "wait_until.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sstream>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
@@ -15,35 +18,48 @@
 
 namespace {
 
-const std::string TlsDir = TLS_DIR;
+// Whether the server listening on `port` has accepted the connection `client` made: the kernel
+// lists the server's end with an inode once a process has taken it from the accept queue.
+bool Accepted(int port, int client) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (::getsockname(client, reinterpret_cast<sockaddr*>(&local), &size) != 0)
+        return false;
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the column names
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, ours, theirs, state, queues, timer, retransmits, uid, timeout;
+        unsigned long inode = 0;
+        fields >> slot >> ours >> theirs >> state >> queues >> timer >> retransmits >> uid >>
+            timeout >> inode;
+        const auto portOf = [](const std::string& address) {
+            return std::stoi(address.substr(address.find(':') + 1), nullptr, 16);
+        };
+        if (portOf(ours) == port && portOf(theirs) == ntohs(local.sin_port))
+            return inode != 0;
+    }
+    return false;
+}
 
-class HostileClientsTest : public testing::Test {
+class HostileClientsTest : public ConfigFolderTest {
 protected:
+    // The answer's MTU tells it from an error page.
     QString Config(const std::string& settings) {
-        QFile file(folder.filePath("server.conf"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(settings + "mtu = 1400\nport = 0\ncert = " + TlsDir +
-                                             "/server.crt\nkey = " + TlsDir + "/server.key\n"));
-        return folder.filePath("server.conf");
+        return ConfigFolderTest::Config(settings + "mtu = 1400\n");
     }
 
     // The start-up exchange as the program makes it, within its 5 s connection limit.
     static bool AnsweredInTime(int port) {
-        httplib::SSLClient client("127.0.0.1", port);
-        client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
-        client.enable_server_certificate_verification(true);
-        client.set_connection_timeout(std::chrono::seconds(5));
-        client.set_read_timeout(std::chrono::seconds(5));
         const auto started = std::chrono::steady_clock::now();
-        const auto answer = client.Get("/api.init.php", {{"User-Version", "0.92"}});
+        const auto answer = GetAnswer(port, "0.92", "/api.init.php", std::chrono::seconds(5));
         const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - started);
         std::cout << "answered in " << took.count() << " ms\n";
         return answer && answer->status == 200 &&
                answer->body.find(R"("mtu":"1400")") != std::string::npos;
     }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(HostileClientsTest, AnswersWhileHundredsOfConnectionsIdleOrTrickle) {
@@ -86,7 +102,8 @@ TEST_F(HostileClientsTest, ClosesTheLongestIdleConnectionsPastTheCeiling) {
     std::vector<int> idle;
     for (int i = 0; i < 25; ++i) {
         idle.push_back(OpenIdleConnection(port));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // accepted in this order
+        // Accepted in this order: a later connection is never taken before an earlier one.
+        ASSERT_TRUE(WaitUntil([&] { return Accepted(port, idle.back()); })) << i;
     }
     EXPECT_TRUE(AnsweredInTime(port));
     for (int i = 0; i < 6; ++i)
@@ -120,7 +137,12 @@ TEST_F(HostileClientsTest, AFloodOfSilentConnectionsClosesNoClientInItsExchange)
             if (socket >= 0)
                 ::close(socket);
     });
-    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // The client takes its time: the ceiling is passed a dozen times meanwhile, however fast the
+    // machine runs the flood.
+    const auto pause = [&connects] {
+        const int from = connects;
+        EXPECT_TRUE(WaitUntil([&] { return connects >= from + 1500; }));
+    };
     pause(); // the flood in full flow, past its first burst
     int answered = 0;
     for (int exchange = 0; exchange < 3; ++exchange) {

@@ -7,6 +7,7 @@
 #include "server_process.h"
 #include "startup/server_info.h"
 #include "tls_probe.h"
+#include "wait_until.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,12 +58,14 @@ public:
     }
     // Whether it answers on `port` within 10 s.
     bool Answers(int port) {
-        for (int attempt = 0; attempt < 100 && FProcess.state() == QProcess::Running; ++attempt) {
-            if (GetAnswer(port, "0.92"))
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        bool answered = false;
+        WaitUntil(
+            [&] {
+                answered = static_cast<bool>(GetAnswer(port, "0.92"));
+                return answered || FProcess.state() != QProcess::Running;
+            },
+            std::chrono::seconds(10), std::chrono::milliseconds(100));
+        return answered;
     }
     QString Output() { return FProcess.readAll(); }
 
@@ -262,12 +264,13 @@ TEST_P(ExportRowTest, ExportedConfigurationServesOrBothRefuse) {
         // The protocol nginx 1.22 leaves out unless told, and the program may well choose.
         SSL_CTX_set_min_proto_version(client.ssl_context(), TLS1_3_VERSION);
         std::optional<std::string> body;
-        for (int attempt = 0; attempt < 100 && !body; ++attempt) {
-            if (const auto answer = client.Get("/api.init.php", {{"User-Version", "0.92"}}))
-                body = answer->body;
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        WaitUntil(
+            [&] {
+                if (const auto answer = client.Get("/api.init.php", {{"User-Version", "0.92"}}))
+                    body = answer->body;
+                return body.has_value();
+            },
+            std::chrono::seconds(10), std::chrono::milliseconds(100));
         ASSERT_TRUE(body) << nginx.Output().toStdString();
         EXPECT_EQ(*body, offered);
         EXPECT_EQ(client.Get("/injected")->status, 404);

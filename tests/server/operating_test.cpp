@@ -29,13 +29,11 @@ std::string FirstLine(int pipe) {
     return line;
 }
 
-class OperatingTest : public testing::Test {
+class OperatingTest : public ConfigFolderTest {
 protected:
+    // Each test names the certificate it serves.
     QString Config(const std::string& settings) {
-        QFile file(folder.filePath("server.conf"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray::fromStdString(settings + "address = 127.0.0.1\nport = 0\n"));
-        return file.fileName();
+        return ConfigFolderTest::Config(settings, false);
     }
 
     // Starts `server` with the test certificate, its log going into a pipe of which `log` is
@@ -56,8 +54,6 @@ protected:
             return -1;
         return std::stoi(listening.substr(listening.rfind(':') + 1));
     }
-
-    QTemporaryDir folder;
 };
 
 // As `veilgate-server CONFIG | head -n 1`: the log's reader reads the first line and goes.

@@ -3,8 +3,6 @@
 #include "raw_tls_client.h"
 #include "server_process.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,7 +13,6 @@
 
 namespace {
 
-const std::string TlsDir = TLS_DIR;
 const std::string Chunked =
     "GET /api.init.php HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n";
 
@@ -41,31 +38,18 @@ void Flood(int port, const std::string& start, const std::atomic<bool>& stop) {
     }
 }
 
-// A configuration of the test certificate on 127.0.0.1 and any free port, in `folder`.
-QString WriteConfig(const QTemporaryDir& folder) {
-    QFile file(folder.filePath("server.conf"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(QByteArray::fromStdString("address = 127.0.0.1\nport = 0\ncert = " + TlsDir +
-                                             "/server.crt\nkey = " + TlsDir + "/server.key\n"));
-    return file.fileName();
-}
-
 bool Answered(int port) {
-    httplib::SSLClient client("127.0.0.1", port);
-    client.set_ca_cert_path((TlsDir + "/ca.crt").c_str());
-    client.enable_server_certificate_verification(true);
-    client.set_connection_timeout(std::chrono::seconds(5));
-    client.set_read_timeout(std::chrono::seconds(5));
-    const auto answer = client.Get("/api.init.php");
+    const auto answer = GetAnswer(port, std::nullopt, "/api.init.php", std::chrono::seconds(5));
     return answer && answer->status == 200;
 }
 
-TEST(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
+class RequestBoundsTest : public ConfigFolderTest {};
+
+TEST_F(RequestBoundsTest, MemoryStaysFlatWhileRequestsGrowWithoutEnd) {
     // Freed memory held back by the address sanitizer would look like growth.
     if (const char* options = std::getenv("ASAN_OPTIONS"))
         setenv("ASAN_OPTIONS", (std::string(options) + ":quarantine_size_mb=1").c_str(), 1);
-    QTemporaryDir folder;
-    TServerProcess server({WriteConfig(folder)});
+    TServerProcess server({Config("")});
     const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
     ASSERT_TRUE(Answered(port));

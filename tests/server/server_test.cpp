@@ -1,6 +1,5 @@
 // veilgate-server as a process: its answers, its log, its refusals, and the signals that
 // reload and end it.
-#include "config_folder.h"
 #include "raw_tls_client.h"
 #include "server_process.h"
 
@@ -209,7 +208,8 @@ TEST_F(ServerTest, LogsEveryRequestAsOnePrintableLine) {
     const LoggedPath paths[] = {
         {forged, forged},
         {"/a%0d%0ab%00c%1b[31mred", "/a%0d%0ab%00c%1b[31mred"},
-        {"/caf\xc3\xa9/\x80\xff\"x\"", "/caf??/???x?"},
+        {"/caf\xc3\xa9/\x80\xff\"x\"", "/caf??"
+                                       "/???x?"}, // apart: "??/" would be a trigraph
         {"/" + std::string(150, 'a'), "/" + std::string(99, 'a') + "..."},
     };
     for (const auto& [sent, logged] : paths) {

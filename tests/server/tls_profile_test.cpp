@@ -3,20 +3,14 @@
 #include "server_process.h"
 #include "tls_probe.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(TlsProfileTest, TakesForwardSecretAeadSuitesAloneAndKeepsNoSession) {
-    QTemporaryDir folder;
-    QFile config(folder.filePath("server.conf"));
-    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-    config.write("address = 127.0.0.1\nport = 0\ncert = " TLS_DIR "/server.crt\nkey = " TLS_DIR
-                 "/server.key\n");
-    config.close();
-    TServerProcess server({config.fileName()});
+class TlsProfileTest : public ConfigFolderTest {};
+
+TEST_F(TlsProfileTest, TakesForwardSecretAeadSuitesAloneAndKeepsNoSession) {
+    TServerProcess server({Config("")});
     const int port = server.ListeningPort();
     ASSERT_GT(port, 0);
 

@@ -1,6 +1,7 @@
 #include "norr/errors.h"
+#include "quit/quit_watch.h"
 #include "startup/background_request.h"
-#include "startup/quit_watch.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -165,9 +166,7 @@ TEST(StopBackgroundWorkTest, CancelsTheWorkAndJoinsItsThreadsWithinTheWait) {
     std::atomic<bool> sawCancel = false;
     const TBackgroundWork listening(
         [&sawCancel](const TCancelFlag& cancelled) {
-            while (!cancelled.load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            sawCancel = true;
+            sawCancel = WaitUntil([&cancelled] { return cancelled.load(); });
             return std::u16string();
         },
         StartWorkerThread);

@@ -1,11 +1,12 @@
 // The start-up request sent before the main window is built, and collected by its creation.
-#include "local_https_server.h"
+#include "loopback_server.h"
 #include "program_fixture.h"
 #include "startup/get_http.h"
 #include "startup/server_info.h"
 #include "startup/server_list.h"
 #include "startup/workers_stop.h"
 #include "table_server.h"
+#include "wait_until.h"
 
 #include <QTimer>
 #include <QToolButton>
@@ -21,9 +22,8 @@ using namespace std::chrono_literals;
 
 const char* const Answer = R"({"content":"공지","option":"-5","mtu":"1400"})";
 
-void WaitUntilArrived(const TBackgroundWork& work) {
-    while (!work.Arrived())
-        std::this_thread::sleep_for(10ms);
+bool Arrives(const TBackgroundWork& work) {
+    return WaitUntil([&work] { return work.Arrived(); });
 }
 
 struct Arrival {
@@ -38,21 +38,21 @@ TEST_P(EarlyAnswerTest, TheWindowAppliesTheAnswerOfTheRequestSentBeforeItWithout
     // The server holds its answer until it is let go (or for a long while, should the
     // window fail to wait for it).
     std::binary_semaphore letGo(0);
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, Answer);
-    server.SetBeforeAnswer([&letGo] { letGo.try_acquire_for(30s); });
-    const auto early = SendGetHTTPEarly(server.BaseURL() + u"/api.init.php");
+    const auto server = test::StartAnswering(
+        TLS_TRUSTED, {.body = Answer, .beforeAnswer = [&letGo] { letGo.try_acquire_for(30s); }});
+    const auto early = SendGetHTTPEarly(server->BaseURL() + u"/api.init.php");
     ASSERT_TRUE(early);
     if (GetParam().beforeTheWindowAsks) {
         letGo.release();
-        WaitUntilArrived(*early); // dispatching nothing meanwhile
+        EXPECT_TRUE(Arrives(*early)); // dispatching nothing meanwhile
     } else {
         // Let go while the window's creation waits.
         QTimer::singleShot(0, [&letGo] { letGo.release(); });
     }
 
-    Create(server.BaseURL());
+    Create(server->BaseURL());
 
-    EXPECT_EQ(server.Received().size(), 1u);
+    EXPECT_EQ(server->Received().size(), 1u);
     EXPECT_EQ(Notice(), "공지");
     EXPECT_EQ(window->GoodByeDPI_Option(), u"-5");
     EXPECT_EQ(window->MTUSize(), 1400);
@@ -67,33 +67,31 @@ INSTANTIATE_TEST_SUITE_P(Arrivals, EarlyAnswerTest,
 TEST_F(ProgramStartupTest, AnAnswerThatNeverEndsGivesTheFailureNoticeOnceTheLimitHasPassed) {
     std::optional<TBackgroundWork> early;
     {
-        TLocalHTTPSServer server(TLS_TRUSTED, 200, Answer);
-        server.DripForever(100ms);
-        early = SendGetHTTPEarly(server.BaseURL() + u"/api.init.php", 1s);
+        const auto server = test::StartAnswering(TLS_TRUSTED, {.body = Answer, .dripEvery = 100ms});
+        early = SendGetHTTPEarly(server->BaseURL() + u"/api.init.php", 1s);
         ASSERT_TRUE(early);
 
-        Create(server.BaseURL());
+        Create(server->BaseURL());
 
-        EXPECT_EQ(server.Received().size(), 1u);
+        EXPECT_EQ(server->Received().size(), 1u);
         EXPECT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
         EXPECT_EQ(window->MTUSize(), 200);
         EXPECT_TRUE(window->BtnStart->isEnabled());
     }
     // The request itself ends once the server is gone: no worker is left behind.
-    WaitUntilArrived(*early);
+    EXPECT_TRUE(Arrives(*early));
 }
 
 // The window shows at the limit, and the transfer still under way then is cancelled there: it
 // ends by itself, with the server sending all the while, long before the program's end.
 TEST_F(ProgramStartupTest, ATransferPastTheLimitIsCancelledAtTheLimit) {
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, Answer);
-    server.DripForever(100ms);
-    const auto early = SendGetHTTPEarly(server.BaseURL() + u"/api.init.php", 1s);
+    const auto server = test::StartAnswering(TLS_TRUSTED, {.body = Answer, .dripEvery = 100ms});
+    const auto early = SendGetHTTPEarly(server->BaseURL() + u"/api.init.php", 1s);
     ASSERT_TRUE(early);
-    Create(server.BaseURL());
+    Create(server->BaseURL());
     ASSERT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
 
-    WaitUntilArrived(*early);
+    EXPECT_TRUE(Arrives(*early));
     EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
 }
 
@@ -112,8 +110,7 @@ TEST_F(ProgramStartupTest, TheEndDuringTheExchangeCancelsAndJoinsEveryAttempt) {
     const auto early = SendGetHTTPEarly(InitAnswerAddresses(setting), GetHTTPLimit, 0ms);
     ASSERT_TRUE(early);
     for (const auto& server : servers)
-        while (server->Received().empty())
-            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(WaitUntil([&server] { return !server->Received().empty(); }));
 
     EXPECT_TRUE(StopBackgroundWork(WorkersStopWait));
     EXPECT_TRUE(early->Arrived());

@@ -1,8 +1,8 @@
 // The Windows test program ends as the program does: its workers are cancelled, and should one
 // still run after the program's wait, the process ends at once, with the tests' verdict as
 // exit code.
+#include "quit/end_at_once.h"
 #include "startup/background_request.h"
-#include "startup/system_seams.h"
 #include "startup/workers_stop.h"
 
 #include <cstdio>

@@ -1,5 +1,7 @@
-#include "local_https_server.h"
+#include "loopback_server.h"
+#include "program_version.h"
 #include "startup/get_http.h"
+#include "test_ca.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +13,30 @@ protected:
 };
 
 TEST_F(GetHTTPTest, AnEmptyJsonSendsAGetWithTheVersionHeader) {
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, R"({"mtu":"1400"})");
+    const auto server =
+        test::StartAnswering(TLS_TRUSTED, {.status = 200, .body = R"({"mtu":"1400"})"});
 
-    EXPECT_EQ(GetHTTP(server.BaseURL() + u"/api.init.php", u""), uR"({"mtu":"1400"})");
+    EXPECT_EQ(GetHTTP(server->BaseURL() + u"/api.init.php", u""), uR"({"mtu":"1400"})");
 
-    const auto received = server.Received();
+    const auto received = server->Received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "GET");
     EXPECT_EQ(received[0].path, "/api.init.php");
-    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].Header("User-Version"), test::VersionText());
     EXPECT_EQ(received[0].Header("Content-Type"), "text/html; charset=utf-8");
     EXPECT_EQ(received[0].body, "");
 }
 
 TEST_F(GetHTTPTest, AJsonBodyIsPostedAsUtf8ApplicationJson) {
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, "ok");
+    const auto server = test::StartAnswering(TLS_TRUSTED, {.status = 200, .body = "ok"});
 
-    EXPECT_EQ(GetHTTP(server.BaseURL() + u"/report", uR"({"이름":"값"})"), u"ok");
+    EXPECT_EQ(GetHTTP(server->BaseURL() + u"/report", uR"({"이름":"값"})"), u"ok");
 
-    const auto received = server.Received();
+    const auto received = server->Received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "POST");
     EXPECT_EQ(received[0].Header("Content-Type"), "application/json");
-    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].Header("User-Version"), test::VersionText());
     EXPECT_EQ(received[0].body, R"({"이름":"값"})");
 }
 
@@ -48,9 +51,11 @@ class GetHTTPReplyTest : public GetHTTPTest, public testing::WithParamInterface<
 // Whatever the status, a body with the answer's members is the answer; one without them is
 // none.
 TEST_P(GetHTTPReplyTest, ReturnsABodyThatHoldsTheAnswersMembersWhateverTheStatus) {
-    TLocalHTTPSServer server(TLS_TRUSTED, GetParam().status, GetParam().body,
-                             "text/html; charset=utf-8");
-    EXPECT_EQ(GetHTTP(server.BaseURL() + u"/api.init.php", u""), GetParam().expected);
+    const auto server =
+        test::StartAnswering(TLS_TRUSTED, {.status = GetParam().status,
+                                           .body = GetParam().body,
+                                           .contentType = "text/html; charset=utf-8"});
+    EXPECT_EQ(GetHTTP(server->BaseURL() + u"/api.init.php", u""), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -62,10 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A request that failed on its way has no answer, however the client words the failure.
 TEST_F(GetHTTPTest, AFailedExchangeGivesTheEmptyText) {
-    EXPECT_EQ(GetHTTP(URLWhereNothingListens() + u"/api.init.php", u""), u"");
+    EXPECT_EQ(GetHTTP(test::URLWhereNothingListens() + u"/api.init.php", u""), u"");
 
-    TLocalHTTPSServer untrusted(TLS_UNTRUSTED, 200, R"({"mtu":"1400"})");
-    EXPECT_EQ(GetHTTP(untrusted.BaseURL() + u"/api.init.php", u""), u"");
+    const auto untrusted =
+        test::StartAnswering(TLS_UNTRUSTED, {.status = 200, .body = R"({"mtu":"1400"})"});
+    EXPECT_EQ(GetHTTP(untrusted->BaseURL() + u"/api.init.php", u""), u"");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "forms/frmstart.h"
 #include "forms/frmveilgate.h"
-#include "notice/htlabel.h"
+#include "notice_label/htlabel.h"
 #include "platform/messagebox.h"
 #include "platform/uipost.h"
 #include "test_ca.h"

@@ -1,10 +1,11 @@
 // A quit request while the start-up exchange waits: for a request of its own, or for the
 // one sent before the window was built.
-#include "local_https_server.h"
+#include "loopback_server.h"
 #include "program_fixture.h"
+#include "quit/quit_watch.h"
 #include "startup/get_http.h"
-#include "startup/quit_watch.h"
 #include "startup/server_info.h"
+#include "wait_until.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -28,20 +29,21 @@ TEST_P(ProgramQuitTest, AQuitRequestDuringTheExchangeEndsItsWaitAndIsKept) {
     // The server holds its answer back until the window exists, or for a long while should
     // the quit request fail to end the wait; then the answer's notice would show.
     std::binary_semaphore answer(0);
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, R"({"content":"n","mtu":"1400"})");
-    server.SetBeforeAnswer([&answer] { answer.try_acquire_for(std::chrono::seconds(30)); });
+    const auto server = test::StartAnswering(
+        TLS_TRUSTED, {.body = R"({"content":"n","mtu":"1400"})", .beforeAnswer = [&answer] {
+                          answer.try_acquire_for(std::chrono::seconds(30));
+                      }});
     if (GetParam().requestSentEarly) {
-        ASSERT_TRUE(SendGetHTTPEarly(server.BaseURL() + u"/api.init.php"));
-        while (server.Received().empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(SendGetHTTPEarly(server->BaseURL() + u"/api.init.php"));
+        ASSERT_TRUE(WaitUntil([&server] { return !server->Received().empty(); }));
     }
     QTimer::singleShot(0, PostQuitRequest);
 
-    Create(server.BaseURL());
+    Create(server->BaseURL());
     answer.release();
 
     EXPECT_TRUE(ApplicationTerminated());
-    EXPECT_LE(server.Received().size(), 1u);
+    EXPECT_LE(server->Received().size(), 1u);
     EXPECT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
     EXPECT_TRUE(window->BtnStart->isEnabled());
     EXPECT_FALSE(window->isVisible());

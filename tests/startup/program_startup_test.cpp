@@ -1,6 +1,7 @@
 // The program's start-up against a real local HTTPS configuration server.
-#include "local_https_server.h"
+#include "loopback_server.h"
 #include "program_fixture.h"
+#include "program_version.h"
 #include "startup/server_info.h"
 
 #include <QToolButton>
@@ -24,14 +25,15 @@ class ProgramAnswerTest : public ProgramStartupTest,
 
 TEST_P(ProgramAnswerTest, AppliesTheAnswerBeforeTheWindowIsShown) {
     SCOPED_TRACE(GetParam().name);
-    TLocalHTTPSServer server(TLS_TRUSTED, GetParam().status, GetParam().body);
-    Create(server.BaseURL());
+    const auto server =
+        test::StartAnswering(TLS_TRUSTED, {.status = GetParam().status, .body = GetParam().body});
+    Create(server->BaseURL());
 
-    const auto received = server.Received();
+    const auto received = server->Received();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].method, "GET");
     EXPECT_EQ(received[0].path, "/api.init.php");
-    EXPECT_EQ(received[0].Header("User-Version"), "0.92");
+    EXPECT_EQ(received[0].Header("User-Version"), test::VersionText());
     EXPECT_FALSE(window->isVisible());
 
     EXPECT_EQ(Notice(), GetParam().notice);
@@ -62,23 +64,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 // No answer at all: the red notice, the defaults, and a usable window.
 TEST_F(ProgramStartupTest, AServerThatCannotBeReachedGivesTheFailureNotice) {
-    Create(URLWhereNothingListens());
+    Create(test::URLWhereNothingListens());
     EXPECT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
     EXPECT_EQ(window->MTUSize(), 200);
     EXPECT_TRUE(window->BtnStart->isEnabled());
 }
 
 TEST_F(ProgramStartupTest, AnUntrustedCertificateGivesTheFailureNotice) {
-    TLocalHTTPSServer server(TLS_UNTRUSTED, 200, R"({"content":"n","mtu":"1400"})");
-    Create(server.BaseURL());
+    const auto server = test::StartAnswering(
+        TLS_UNTRUSTED, {.status = 200, .body = R"({"content":"n","mtu":"1400"})"});
+    Create(server->BaseURL());
     EXPECT_EQ(Notice(), QString::fromUtf16(NoAnswerNotice));
     EXPECT_EQ(window->MTUSize(), 200);
     EXPECT_TRUE(window->BtnStart->isEnabled());
 }
 
 TEST_F(ProgramStartupTest, AMalformedEscapeShowsTheErrorBoxAndLeavesTheMenuButtonDisabled) {
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, R"({"content":"\uZZZZ","mtu":"1400"})");
-    Create(server.BaseURL());
+    const auto server = test::StartAnswering(
+        TLS_TRUSTED, {.status = 200, .body = R"({"content":"\uZZZZ","mtu":"1400"})"});
+    Create(server->BaseURL());
 
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].Caption, "베일게이트");
@@ -96,12 +100,12 @@ const char* const UpdateAnswer =
     R"("mtu":"1400"})";
 
 TEST_F(ProgramStartupTest, AnUpdateAnsweredNoStoresTheRestAndGoesOn) {
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, UpdateAnswer);
+    const auto server = test::StartAnswering(TLS_TRUSTED, {.status = 200, .body = UpdateAnswer});
     boxAnswer = TBoxAnswer::No;
-    Create(server.BaseURL());
+    Create(server->BaseURL());
 
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].Caption, "베일게이트 v 0.92");
+    EXPECT_EQ(boxes[0].Caption, QString::fromStdU16String(test::ProgramCaption()));
     EXPECT_EQ(boxes[0].Text, QString::fromUtf16(UpdateQuestion));
     EXPECT_EQ(boxes[0].Icon, TBoxIcon::None);
     EXPECT_EQ(boxes[0].Buttons, TBoxButtons::YesNo);
@@ -115,9 +119,9 @@ TEST_F(ProgramStartupTest, AnUpdateAnsweredNoStoresTheRestAndGoesOn) {
 }
 
 TEST_F(ProgramStartupTest, AnUpdateAnsweredYesOpensTheAddressAndEndsWithoutReadingTheRest) {
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, UpdateAnswer);
+    const auto server = test::StartAnswering(TLS_TRUSTED, {.status = 200, .body = UpdateAnswer});
     boxAnswer = TBoxAnswer::Yes;
-    Create(server.BaseURL());
+    Create(server->BaseURL());
 
     EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/veilgate/v2"});
     EXPECT_EQ(exits, std::vector<int>{0});
@@ -129,10 +133,10 @@ TEST_F(ProgramStartupTest, AnUpdateAnsweredYesOpensTheAddressAndEndsWithoutReadi
 // The program runs as administrator (root): without the desktop user's shell it opens nothing
 // itself, says so with the address, and ends as after any accepted update.
 TEST_F(ProgramStartupTest, AnAcceptedUpdateNobodyCanOpenIsShownBeforeTheProgramEnds) {
-    TLocalHTTPSServer server(TLS_TRUSTED, 200, UpdateAnswer);
+    const auto server = test::StartAnswering(TLS_TRUSTED, {.status = 200, .body = UpdateAnswer});
     boxAnswer = TBoxAnswer::Yes;
     shellReachable = false;
-    Create(server.BaseURL());
+    Create(server->BaseURL());
 
     EXPECT_EQ(opened, std::vector<std::u16string>{u"https://example.org/veilgate/v2"});
     ASSERT_EQ(boxes.size(), 2u);

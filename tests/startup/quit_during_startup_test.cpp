@@ -4,6 +4,7 @@
 // own: the program takes no platform from the environment.
 #include "startup/server_settings.h"
 #include "temp_folder.h"
+#include "wait_until.h"
 
 #include <atomic>
 #include <chrono>
@@ -192,15 +193,11 @@ pid_t StartProgram(const TempFolder& runtimeFolder, const TVirtualDisplay& displ
 
 // The process's wait status, or -1 when it has not ended within `limit` (it is killed then).
 int WaitForEnd(pid_t process, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
-    while (waitpid(process, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(process, SIGKILL);
-            waitpid(process, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(5ms);
+    if (!WaitUntil([&] { return waitpid(process, &status, WNOHANG) != 0; }, limit, 5ms)) {
+        kill(process, SIGKILL);
+        waitpid(process, &status, 0);
+        return -1;
     }
     return status;
 }
@@ -240,17 +237,22 @@ protected:
         const pid_t program = StartProgram(FRuntimeFolder, *FDisplay, environment);
         if (program <= 0)
             return -1;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!CatchesSIGTERM(program) || server->Accepted() == accepted) {
-            if (waitpid(program, &FEarlyStatus, WNOHANG) == program)
-                return FEarlyStatus;
-            if (std::chrono::steady_clock::now() > deadline) {
-                // A SIGTERM now would meet its default and say nothing of the quit.
-                kill(program, SIGKILL);
-                waitpid(program, nullptr, 0);
-                return NeverWaited;
-            }
-            std::this_thread::sleep_for(2ms);
+        bool ended = false;
+        const bool waits = WaitUntil(
+            [&] {
+                if (CatchesSIGTERM(program) && server->Accepted() != accepted)
+                    return true;
+                ended = waitpid(program, &FEarlyStatus, WNOHANG) == program;
+                return ended;
+            },
+            20s, 2ms);
+        if (ended)
+            return FEarlyStatus;
+        if (!waits) {
+            // A SIGTERM now would meet its default and say nothing of the quit.
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+            return NeverWaited;
         }
         std::this_thread::sleep_for(delay);
         kill(program, SIGTERM);

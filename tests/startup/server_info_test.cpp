@@ -1,4 +1,5 @@
 #include "norr/errors.h"
+#include "program_version.h"
 #include "startup/server_info.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@
 namespace {
 
 const std::u16string Address = u"https://config.test/api.init.php";
-const std::u16string Caption = u"베일게이트 v 0.92";
+const std::u16string Caption = test::ProgramCaption();
 
 struct Question {
     std::u16string caption;

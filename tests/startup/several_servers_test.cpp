@@ -2,6 +2,7 @@
 // which answer the window applies, that it applies that one alone, and the failure notice
 // when none answers.
 #include "program_fixture.h"
+#include "program_version.h"
 #include "startup/get_http.h"
 #include "startup/server_info.h"
 #include "startup/server_list.h"
@@ -74,7 +75,7 @@ TEST_P(SeveralServersTest, TheFirstAnswerWithStatus200IsAppliedAndNoOther) {
     for (const auto& server : servers)
         for (const auto& request : server->Received()) {
             EXPECT_EQ(request.path, "/api.init.php");
-            EXPECT_EQ(request.userVersion, "0.92");
+            EXPECT_EQ(request.userVersion, test::VersionText());
         }
 }
 

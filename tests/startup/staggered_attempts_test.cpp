@@ -1,6 +1,7 @@
 // The race's own limit, with attempts that end only when cancelled (a server that drips a byte
 // now and then, a wait inside a library): the race ends at its limit and lets them go.
 #include "startup/staggered_attempts.h"
+#include "wait_until.h"
 
 #include <future>
 #include <gtest/gtest.h>
@@ -18,9 +19,8 @@ TEST(FirstAnswerTest, EndsAtItsLimitAndCancelsTheAttemptsStillRunning) {
     };
     std::atomic<int> cancelledAttempts{0};
     const TAttempt attempt = [&](const std::u16string&, const TCancelFlag& cancelled) {
-        while (!cancelled.load())
-            std::this_thread::sleep_for(5ms);
-        ++cancelledAttempts;
+        if (WaitUntil([&cancelled] { return cancelled.load(); }))
+            ++cancelledAttempts;
         return TAttemptAnswer{200, uR"({"mtu":"1400"})"};
     };
     TCancelFlag callerGone{false};

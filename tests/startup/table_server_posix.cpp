@@ -1,4 +1,4 @@
-#include "local_https_server.h"
+#include "loopback_server.h"
 #include "silent_listener.h"
 #include "table_server.h"
 
@@ -9,8 +9,8 @@ struct TTableServer::TServer {
     // Released by every LetGo; a slow answer waits for the first.
     std::counting_semaphore<> LetGo{0};
     std::unique_ptr<TSilentListener> Silent;
-    std::unique_ptr<TLocalHTTPSServer> HTTPS;
-    std::unique_ptr<TLocalHTTPSServer> RedirectTarget;
+    std::unique_ptr<test::LoopbackServer> HTTPS;
+    std::unique_ptr<test::LoopbackServer> RedirectTarget;
 };
 
 namespace {
@@ -29,41 +29,44 @@ TTableServer::TTableServer(TKind kind, size_t index, std::chrono::milliseconds h
     TServer& server = *FServer;
     switch (kind) {
     case TKind::Refused:
-        server.URL = URLWhereNothingListens();
+        server.URL = test::URLWhereNothingListens();
         return;
     case TKind::Silent:
         server.Silent = std::make_unique<TSilentListener>();
         server.URL = server.Silent->BaseURL();
         return;
     case TKind::Status503:
-        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 503, AnswerOf(index));
+        server.HTTPS = test::StartAnswering(TLS_TRUSTED, {.status = 503, .body = AnswerOf(index)});
         break;
     case TKind::Slow:
-        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, AnswerOf(index));
-        server.HTTPS->SetBeforeAnswer(
-            [&server, hold] { (void)server.LetGo.try_acquire_for(hold); });
+        server.HTTPS = test::StartAnswering(
+            TLS_TRUSTED, {.body = AnswerOf(index), .beforeAnswer = [&server, hold] {
+                              (void)server.LetGo.try_acquire_for(hold);
+                          }});
         break;
     case TKind::AtOnce:
-        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, AnswerOf(index));
+        server.HTTPS = test::StartAnswering(TLS_TRUSTED, {.body = AnswerOf(index)});
         break;
     case TKind::Untrusted:
-        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_UNTRUSTED, 200, AnswerOf(index));
+        server.HTTPS = test::StartAnswering(TLS_UNTRUSTED, {.body = AnswerOf(index)});
         break;
     case TKind::RedirectToHttps:
     case TKind::RedirectToHttp:
     case TKind::RedirectToUntrusted: {
         server.RedirectTarget =
-            std::make_unique<TLocalHTTPSServer>(RedirectTargetTLS(kind), 200, AnswerOf(index));
+            test::StartAnswering(RedirectTargetTLS(kind), {.body = AnswerOf(index)});
         const std::u16string target = server.RedirectTarget->BaseURL();
-        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 302, "moved");
-        server.HTTPS->SetLocation(std::string(target.begin(), target.end()) + "/api.init.php");
+        server.HTTPS = test::StartAnswering(
+            TLS_TRUSTED, {.status = 302,
+                          .body = "moved",
+                          .location = std::string(target.begin(), target.end()) + "/api.init.php"});
         break;
     }
     case TKind::Empty200:
-        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, "");
+        server.HTTPS = test::StartAnswering(TLS_TRUSTED, {.body = ""});
         break;
     case TKind::Garbage200:
-        server.HTTPS = std::make_unique<TLocalHTTPSServer>(TLS_TRUSTED, 200, GarbagePage);
+        server.HTTPS = test::StartAnswering(TLS_TRUSTED, {.body = GarbagePage});
         break;
     }
     server.URL = server.HTTPS->BaseURL();

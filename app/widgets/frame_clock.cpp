@@ -1,0 +1,7 @@
+#include "widgets/frame_clock.h"
+
+void TTimerClock::Start(std::chrono::milliseconds interval, std::function<void()> tick) {
+    QObject::disconnect(FTick);
+    FTick = QObject::connect(&FTimer, &QTimer::timeout, &FTimer, std::move(tick));
+    FTimer.start(interval);
+}
