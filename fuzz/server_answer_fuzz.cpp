@@ -8,35 +8,16 @@
 #include "norr/markers.h"
 #include "request_log.h"
 #include "server_config.h"
+#include "temp_folder.h"
 
 #include <fstream>
 #include <fuzzer/FuzzedDataProvider.h>
-#include <stdlib.h>
 
 namespace {
 
-// A folder of the fuzzer's own (a fixed name under /tmp could be a link planted by another
-// user), removed when the run ends.
-class TPrivateFolder {
-public:
-    TPrivateFolder() {
-        std::string name =
-            (std::filesystem::temp_directory_path() / "veilgate-fuzz-XXXXXX").string();
-        Require(mkdtemp(name.data()) != nullptr);
-        path_ = name;
-    }
-    ~TPrivateFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 void ReadConfiguration(const std::string& text) {
-    static const TPrivateFolder folder;
+    // Its own folder: a fixed name under /tmp could be a link another user planted.
+    static const TempFolder folder;
     const std::filesystem::path file = folder.Path() / "server.conf";
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     try {
